@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs, on a Debian machine, the packages that building and testing need,
+# and only those that are missing; safe to run any number of times.
+#   scripts/install-deps.sh            build, tests and the Octave modules
+#   scripts/install-deps.sh bench      also what the benchmarks against peers need
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev)
+for extra in "$@"; do
+  case "$extra" in
+    bench) packages+=(libbenchmark-dev python3 python3-numpy python3-pywt) ;;
+    valgrind) packages+=(valgrind) ;;
+    *) echo "install-deps: unknown group '$extra'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "install-deps: please install as root: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

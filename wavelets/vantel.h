@@ -1,0 +1,57 @@
+// The transform and solver object: the four filters derived from a quadrature
+// mirror filter, the sizes of the direct and the wavelet domain, one-slice work
+// buffers, the slice transforms, the whole-array driver and the two solvers.
+// One object serves one operation at a time; it owns everything it points to.
+#ifndef VANTEL_WAVELETS_VANTEL_H
+#define VANTEL_WAVELETS_VANTEL_H
+
+#include "../core/ndim_data.h"
+#include "../core/vector_data.h"
+
+class Vantel {
+public:
+    int L;
+    int numSlices;  // 0 until setSizes has counted the slices
+    vectorData<int>* dims;
+    int xSize[4];
+    int wxSize[4];
+    NdimData* internal_x;
+    NdimData* internal_wx;
+    NdimData* internal_work;
+    vectorData<double>* forwardHighPass;
+    vectorData<double>* forwardLowPass;
+    vectorData<double>* backwardHighPass;
+    vectorData<double>* backwardLowPass;
+
+    Vantel(const vectorData<int>& dims, const vectorData<double>& qmf, const int& L, const bool& isometric);
+    ~Vantel();
+    Vantel(const Vantel&) = delete;
+    Vantel& operator=(const Vantel&) = delete;
+
+    // Sizing: data is x when direction > 0 and wx otherwise. Returns 0, or
+    // 10, 1, 3, 4 (see the messages in the implementation).
+    int setSizes(const NdimData& data, const int& direction, const bool& allocateAll);
+    int checkConsistency(const NdimData& data, const int& direction);
+    void createMemory(bool allocateAll);
+    bool isWaveSize(NdimData& data);
+
+    int* get_internal_wx_size() const;
+    int* get_internal_wx_steps() const;
+    NdimData get_current_wx_slice();
+    NdimData get_current_x_slice();
+
+    // Slice transforms: direction > 0 forward (writes wxSlice), otherwise
+    // backward (writes xSlice). Each returns the slice it wrote.
+    NdimData& sliceWavelets_1D(NdimData& xSlice, NdimData& wxSlice, const int& direction);
+    NdimData& sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const int& direction);
+
+    // Whole-array transform, slice by slice; x is always the direct domain.
+    int wavelets(NdimData& x, NdimData& wx, const int& direction);
+
+    // Solvers; both return 1 when the object is not sized, 0 otherwise.
+    int analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations);
+    int analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
+                          const int& maxIterations, bool nonNegative);
+};
+
+#endif
