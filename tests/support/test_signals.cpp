@@ -50,7 +50,9 @@ double relativeMaxError(const std::vector<double>& a, const std::vector<double>&
     double error = 0.0;
     double scale = 0.0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        error = std::fmax(error, std::fabs(a[i] - b[i]));
+        // Written so that a NaN (an entry never written) makes the error NaN.
+        const double difference = std::fabs(a[i] - b[i]);
+        if (!(difference <= error)) error = difference;
         scale = std::fmax(scale, std::fabs(b[i]));
     }
     return a.size() == b.size() ? error / scale : INFINITY;

@@ -23,7 +23,8 @@ std::vector<double> db2Qmf();
 // Same bits (tells -0.0 from 0.0 and compares NaNs).
 bool sameBits(double a, double b);
 
-// Largest |a[i] - b[i]| over the largest |b[i]|.
+// Largest |a[i] - b[i]| over the largest |b[i]|; NaN when a difference is
+// NaN, infinite when the sizes differ.
 double relativeMaxError(const std::vector<double>& a, const std::vector<double>& b);
 
 #endif

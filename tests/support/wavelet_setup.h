@@ -20,4 +20,12 @@ NdimData denseView(std::vector<double>& values, int numDims, const int* sizes);
 // Product of the four extents.
 size_t countOf(const int sizes[4]);
 
+// A whole-array transform as an entry runs it: sizes the object on the input
+// (numDims extents of sizes), fills output with NaN at the extents sizing
+// derived (outSizes), then runs the driver. Returns the first non-zero status.
+int forwardTransform(Vantel& v, std::vector<double>& x, int numDims, const int* xSizes, std::vector<double>& wx,
+                     int wxSizes[4]);
+int backwardTransform(Vantel& v, std::vector<double>& wx, int numDims, const int* wxSizes, std::vector<double>& x,
+                      int xSizes[4]);
+
 #endif
