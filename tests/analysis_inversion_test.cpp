@@ -324,6 +324,13 @@ TEST(AnalysisInversion, MoreThanTwoWaveletDimensionsAreRefused) {
     expectRefused(setup, "ERROR: Only wavelets up to 2 dimensions are implemented.\n");
 }
 
+TEST(AnalysisInversion, NoScaleIsRefused) {
+    // Without a scale the slice transforms write nothing at all.
+    SolverSetup setup({"NoScale", 2, {2, 8, 1, 1}, {1}, 0}, haarFilter(), false);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    expectRefused(setup, "ERROR: the solvers need at least one scale (L = 0).\n");
+}
+
 TEST(AnalysisInversion, EmptyDimensionListIsRefused) {
     {
         ConsoleCapture sizing;
