@@ -111,6 +111,12 @@ void TestHost::setField(HostArray* structure, const std::string& name, const Hos
     structure->fieldValues.push_back(value);
 }
 
+HostArray* TestHost::options(const std::vector<std::pair<std::string, const HostArray*>>& fields) {
+    HostArray* s = structure();
+    for (const auto& field : fields) setField(s, field.first, field.second);
+    return s;
+}
+
 EntryResult callEntry(EntryFunction entry, const std::vector<const HostArray*>& inputs) {
     HostArray* outputs[1] = {nullptr};
     EntryResult result;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mex/host.h"
@@ -48,6 +49,8 @@ public:
     // A structure array (1x1 by default) whose element 0 holds the fields set.
     HostArray* structure(const std::vector<long long>& dims = {1, 1});
     void setField(HostArray* structure, const std::string& name, const HostArray* value);
+    // A 1x1 structure with the given fields, in this order.
+    HostArray* options(const std::vector<std::pair<std::string, const HostArray*>>& fields);
 
     HostArray* adopt(std::unique_ptr<HostArray> array);
 
