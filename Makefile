@@ -5,8 +5,11 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 M32_BUILD ?= build-m32
 CMAKE_ARGS ?=
+OCTAVE ?= octave-cli --norc --no-history
+VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
+PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
-.PHONY: all deps build test test-cpp test-sanitize test-constants-32 clean
+.PHONY: all deps build modules demo package test test-cpp test-package test-sanitize test-constants-32 clean
 
 all: build
 
@@ -20,7 +23,26 @@ build: deps
 test-cpp: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test: test-cpp
+test: test-cpp test-package
+
+# The three modules alone, with the helpers, into $(BUILD)/toolbox.
+modules: deps
+	cmake -S . -B $(BUILD) -DVANTEL_WERROR=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target octave_modules
+
+# The main job on the built-in examples: denoising of a test image (picture
+# in $(BUILD)/demo/denoise.png) and separation of mixed sources.
+demo: modules
+	$(OCTAVE) --eval "addpath('$(abspath $(BUILD))/toolbox', '$(CURDIR)/examples'); \
+	  demo_denoise(true, '$(abspath $(BUILD))/demo/denoise.png'); disp(''); demo_separation(true);"
+
+# The Octave package $(PACKAGE), and its test: installed into a temporary
+# prefix, loaded, each function called once.
+package:
+	bash scripts/make-package.sh $(BUILD)
+
+test-package: deps package
+	$(OCTAVE) --eval "addpath('$(CURDIR)/tests/package'); package_test('$(abspath $(PACKAGE))');"
 
 # The C++ suite again, under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.
