@@ -9,7 +9,8 @@ OCTAVE ?= octave-cli --norc --no-history
 VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
-.PHONY: all deps build modules demo package test test-cpp test-package test-sanitize test-constants-32 clean
+.PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
+        test-constants-32 clean
 
 all: build
 
@@ -23,7 +24,13 @@ build: deps
 test-cpp: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The three modules in GNU Octave, built by the same CMake build; the runner
+# prints "N passed, M failed" and fails the target on any failure.
+test-octave: build
+	octave-cli --no-gui --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox')"
+
 test: test-cpp test-package
+	$(MAKE) test-octave
 
 # The three modules alone, with the helpers, into $(BUILD)/toolbox.
 modules: deps
