@@ -6,6 +6,7 @@ function tests = test_helpers()
     'vantelBands along two dimensions: blocks coarsest first, quadrants', @bands_2d;
     'vantelBands along one dimension: approximation, then details', @bands_1d;
     'vantelBands matches what vantel writes', @bands_match_transform;
+    'help of the helpers, and the modules pointing to them', @help_texts;
   };
 end
 
@@ -109,6 +110,27 @@ function bands_match_transform()
         want = c * sqrt(2) ^ (along * b(k).scale);
       end
       expect_true(max(abs(band(:) - want)) < 1e-9, 'layout %d: band %d (%s)', i, k, b(k).name);
+    end
+  end
+end
+
+function help_texts()
+  cases = {
+    'vantelThresholds', 'Threshold array from the noise level of every band', ...
+        {'sigma', 'thresholdApproximation', '0.6745', 'Example:', 'VANTELTHRESHOLDING'};
+    'vantelBands', 'Where each band lies in the wavelet-domain array', ...
+        {'WXSIZE', 'intermediate', 'HH', 'Example:', 'VANTELTHRESHOLDS'};
+    'vantelMaxLevel', 'Largest number of scales allowed for an array size', ...
+        {'DIMENSIONS', '2^L', 'Example:', 'VANTELBANDS'};
+    'vantel', 'Redundant multi-scale wavelet transform', {'Band layout', 'VANTELBANDS', 'VANTELMAXLEVEL'};
+    'vantelThresholding', 'Denoising with an analysis prior', {'VANTELTHRESHOLDS', 'VANTELBANDS'};
+    'vantelInversion', 'Recovery of mixed sources', {'VANTELTHRESHOLDS', 'VANTELBANDS'};
+  };
+  for k = 1:rows(cases)
+    text = evalc(['help ' cases{k, 1}]);
+    expect_true(~isempty(strfind(text, [upper(cases{k, 1}) '  ' cases{k, 2}])), '%s: no H1 line', cases{k, 1});
+    for word = cases{k, 3}
+      expect_true(~isempty(strfind(text, word{1})), '%s: "%s" missing', cases{k, 1}, word{1});
     end
   end
 end

@@ -47,6 +47,7 @@ b = vantelBands([4 32]);
 check(numel(b) == 4 && isequal(b(2).index{2}, 33:64), 'vantelBands: detail of scale 1');
 check(vantelMaxLevel([4 96]) == 5, 'vantelMaxLevel of 96 is 5');
 pkg('unload', 'vantel');
+fprintf('package test: installed, loaded, %d functions called and documented\n', numel(names));
 end
 
 function check(ok, what)
