@@ -14,7 +14,8 @@ trap 'rm -rf "$stage"' EXIT
 top=$stage/$name
 mkdir -p "$top/inst" "$top/src/core" "$top/src/wavelets" "$top/src/mex"
 cp "$root/package/DESCRIPTION" "$root/package/INDEX" "$root/COPYING" "$top/"
-cp -R "$root/toolbox/." "$top/inst/"
+# Only the .m files: modules built in place by build_vantel stay out.
+(cd "$root/toolbox" && find . -name '*.m' -exec cp --parents {} "$top/inst/" \;)
 cp "$root/package/src/Makefile" "$top/src/"
 for part in core wavelets mex; do
   cp "$root/$part/"*.cpp "$root/$part/"*.h "$top/src/$part/"
