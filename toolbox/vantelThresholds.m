@@ -107,6 +107,10 @@ end
 function sigma = estimateSigma(x, settings)
 % Median absolute deviation of the finest detail band of a one-scale
 % transform, which equals scale 1 of the transform with any L.
+if isempty(x)
+  error('vantel:badInput', ...
+        'vantelThresholds: an empty x has no noise to measure; give the noise level in options.sigma.');
+end
 if any(~isfinite(x(:)))
   error('vantel:badInput', ...
         'vantelThresholds: x holds NaN or Inf; give the noise level in options.sigma.');

@@ -59,6 +59,9 @@ function factors_and_approximations()
   % With L = 0 there is no detail: zeros, whatever k.
   t = vantelThresholds(zeros(4, 7), 1, struct('L', 0, 'sigma', 1));
   expect_true(isequal(t, zeros(4, 7)), 'L = 0 gives zeros');
+  % No slices, but a known level: an empty array of the wavelet size.
+  t = vantelThresholds(zeros(0, 8), 1, struct('sigma', 1));
+  expect_true(isequal(size(t), [0 32]), 'empty x gives %s', mat2str(size(t)));
 end
 
 function noise_estimate()
@@ -107,6 +110,8 @@ function refusals()
          'dimensions; give it in options.sigma.']
     @() vantelThresholds([1 NaN zeros(1, 6)], 1), 'vantel:badInput', ...
         'vantelThresholds: x holds NaN or Inf; give the noise level in options.sigma.'
+    @() vantelThresholds(zeros(0, 8), 1), 'vantel:badInput', ...
+        'vantelThresholds: an empty x has no noise to measure; give the noise level in options.sigma.'
     @() vantelThresholds(zeros(4, 8), -1), 'vantel:badInput', ...
         'vantelThresholds: k must be a non-negative scalar or a vector of one value per scale.'
     @() vantelThresholds(zeros(4, 8), [1 2]), 'vantel:badInput', ''
