@@ -5,8 +5,12 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 M32_BUILD ?= build-m32
 CMAKE_ARGS ?=
+OCTAVE ?= octave-cli --norc --no-history
+VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
+PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
-.PHONY: all deps build test test-cpp test-octave test-sanitize test-constants-32 clean
+.PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
+        test-constants-32 clean
 
 all: build
 
@@ -25,8 +29,27 @@ test-cpp: build
 test-octave: build
 	octave-cli --no-gui --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox')"
 
-test: test-cpp
+test: test-cpp test-package
 	$(MAKE) test-octave
+
+# The three modules alone, with the helpers, into $(BUILD)/toolbox.
+modules: deps
+	cmake -S . -B $(BUILD) -DVANTEL_WERROR=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target octave_modules
+
+# The main job on the built-in examples: denoising of a test image (picture
+# in $(BUILD)/demo/denoise.png) and separation of mixed sources.
+demo: modules
+	$(OCTAVE) --eval "addpath('$(abspath $(BUILD))/toolbox', '$(CURDIR)/examples'); \
+	  demo_denoise(true, '$(abspath $(BUILD))/demo/denoise.png'); disp(''); demo_separation(true);"
+
+# The Octave package $(PACKAGE), and its test: installed into a temporary
+# prefix, loaded, each function called once.
+package:
+	bash scripts/make-package.sh $(BUILD)
+
+test-package: deps package
+	$(OCTAVE) --eval "addpath('$(CURDIR)/tests/package'); package_test('$(abspath $(PACKAGE))');"
 
 # The C++ suite again, under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.

@@ -22,10 +22,23 @@
 %   Along each wavelet dimension the size of X must be a multiple of 2^L.
 %   The backward transform divides in the same way.
 %
+%   Band layout of WX (1-based indices; VANTELBANDS lists them for any size):
+%     along one dimension of size n: the approximation at 1..n, then the
+%     detail of scale j at j*n+1..(j+1)*n for j = 1..L;
+%     along two dimensions d0, d1 of sizes N0, N1: L blocks of 2*N0 along
+%     d0, coarsest scale first (the block of scale s starts after
+%     2*N0*(L-s)), each cut into the quadrants LL (the approximation at
+%     scale s), HL (N0 further along d0), LH (N1 further along d1) and HH.
+%     The first letter names the filter along d0, the second along d1 (L
+%     low-pass, H high-pass). The backward transform reads only the LL
+%     quadrant of scale L.
+%   VANTELMAXLEVEL gives the largest L that a size allows.
+%
 %   Example:
 %     x = randn(64, 64);
 %     wx = vantel(x, 1);                        % 64 x 256
 %     xr = vantel(wx, -1);                      % 64 x 64, equal to x
 %     w2 = vantel(x, 1, struct('dimensions', [1 2], 'L', 3));  % 384 x 128
 %
-%   See also VANTELTHRESHOLDING, VANTELINVERSION.
+%   See also VANTELTHRESHOLDING, VANTELINVERSION, VANTELBANDS,
+%            VANTELMAXLEVEL, VANTELTHRESHOLDS.

@@ -25,6 +25,10 @@
 %                       but dimension 1)
 %     verbose           1 prints a notice for every field left at its default
 %
+%   THRESHOLDS follows the band layout of the wavelet domain (see VANTEL
+%   and VANTELBANDS); VANTELTHRESHOLDS makes one from the noise level of
+%   every band, for instance of the least-squares estimate AtA \ AtY.
+%
 %   Example:
 %     S = abs(cumsum(randn(3, 64), 2));         % three sources
 %     A = randn(5, 3);  Y = A * S;
@@ -32,4 +36,5 @@
 %     Shat = vantelInversion(zeros(3, 64), A' * A, A' * Y, thresholds, ...
 %                            struct('nonNegative', 1, 'MaximumIteration', 200));
 %
-%   See also VANTEL, VANTELTHRESHOLDING.
+%   See also VANTEL, VANTELTHRESHOLDING, VANTELTHRESHOLDS, VANTELBANDS,
+%            VANTELMAXLEVEL.

@@ -21,10 +21,16 @@
 %                       but dimension 1)
 %     verbose           1 prints a notice for every field left at its default
 %
+%   THRESHOLDS follows the band layout of the wavelet domain (see VANTEL
+%   and VANTELBANDS). VANTELTHRESHOLDS makes one from the noise level of
+%   every band: k times sigma times the norm of the band's filter, zero on
+%   the approximation by default.
+%
 %   Example:
 %     x = cumsum(randn(8, 64), 2);
 %     noisy = x + 0.1 * randn(size(x));
 %     thresholds = 0.3 * ones(8, 256);          % L = 3: 64 * (3 + 1)
 %     y = vantelThresholding(noisy, thresholds);
 %
-%   See also VANTEL, VANTELINVERSION.
+%   See also VANTEL, VANTELINVERSION, VANTELTHRESHOLDS, VANTELBANDS,
+%            VANTELMAXLEVEL.

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Octave package <out>/vantel-<version>.tar.gz (default out: build):
+# DESCRIPTION, INDEX, COPYING, the help and helper files in inst/, and in
+# src/ the C++ sources with the Makefile that builds the three modules.
+#   scripts/make-package.sh [out-folder]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/build}
+version=$(sed -n 's/^Version: *//p' "$root/package/DESCRIPTION")
+name=vantel-$version
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+top=$stage/$name
+mkdir -p "$top/inst" "$top/src/core" "$top/src/wavelets" "$top/src/mex"
+cp "$root/package/DESCRIPTION" "$root/package/INDEX" "$root/COPYING" "$top/"
+# Only the .m files: modules built in place by build_vantel stay out.
+(cd "$root/toolbox" && find . -name '*.m' -exec cp --parents {} "$top/inst/" \;)
+cp "$root/package/src/Makefile" "$top/src/"
+for part in core wavelets mex; do
+  cp "$root/$part/"*.cpp "$root/$part/"*.h "$top/src/$part/"
+done
+
+mkdir -p "$out"
+tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner -czf "$out/$name.tar.gz" "$name"
+echo "$out/$name.tar.gz"

@@ -1,0 +1,38 @@
+function tests = test_examples()
+  % The two examples of `make demo`, run quietly, keep what they promise.
+  tests = {
+    'demo_denoise: at least 6 dB better than the noisy image', @denoise;
+    'demo_separation: every source recovered with correlation above 0.95', @separation;
+  };
+end
+
+function denoise()
+  addpath(examples_folder());
+  picture = [tempname() '.png'];
+  cleanup = onCleanup(@() delete(picture)); %#ok<NASGU>
+  text = evalc('r = demo_denoise(false, picture);');
+  expect_text(text, '', 'quiet demo_denoise');
+  expect_true(all(size(r.clean) >= 256), 'test image %s', mat2str(size(r.clean)));
+  range = max(r.clean(:)) - min(r.clean(:));
+  expect_true(abs(r.sigma - 0.1 * range) < 1e-12, 'noise sigma %g for range %g', r.sigma, range);
+  residual = r.noisy - r.clean;
+  expect_true(abs(std(residual(:)) / r.sigma - 1) < 0.02, 'the noise has the level %g', r.sigma);
+  expect_true(r.snrDenoised >= r.snrNoisy + 6, 'denoised SNR %.2f dB, noisy %.2f dB', ...
+              r.snrDenoised, r.snrNoisy);
+  image = imread(picture);
+  expect_true(isequal(size(image), [size(r.clean, 1), 3 * size(r.clean, 2) + 8]), ...
+              'picture of clean | noisy | denoised: %s', mat2str(size(image)));
+end
+
+function separation()
+  addpath(examples_folder());
+  text = evalc('s = demo_separation(false);');
+  expect_text(text, '', 'quiet demo_separation');
+  expect_true(all(s.sources(:) >= 0) && all(s.recovered(:) >= 0), 'non-negative sources and result');
+  expect_true(size(s.sources, 1) >= 2 && size(s.mixing, 1) >= size(s.sources, 1), 'a few mixed sources');
+  expect_true(all(s.correlation > 0.95), 'correlations %s', mat2str(s.correlation, 4));
+end
+
+function folder = examples_folder()
+  folder = fullfile(fileparts(mfilename('fullpath')), '..', '..', 'examples');
+end
