@@ -27,7 +27,7 @@ test-cpp: build
 # The three modules in GNU Octave, built by the same CMake build; the runner
 # prints "N passed, M failed" and fails the target on any failure.
 test-octave: build
-	octave-cli --no-gui --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox')"
+	$(OCTAVE) --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox')"
 
 test: test-cpp test-package
 	$(MAKE) test-octave
