@@ -3,6 +3,7 @@
 # and only those that are missing; safe to run any number of times.
 #   scripts/install-deps.sh            build, tests and the Octave modules
 #   scripts/install-deps.sh bench      also what the benchmarks against peers need
+#   scripts/install-deps.sh cross      also the Windows cross compilers and Wine
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev)
@@ -10,6 +11,7 @@ for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libbenchmark-dev python3 python3-numpy python3-pywt) ;;
     valgrind) packages+=(valgrind) ;;
+    cross) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386) ;;
     *) echo "install-deps: unknown group '$extra'" >&2; exit 2 ;;
   esac
 done
@@ -35,5 +37,11 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# The 32-bit Wine comes from the i386 half of the archive.
+for p in "${missing[@]}"; do
+  if [ "$p" = wine32:i386 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+done
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
