@@ -49,6 +49,8 @@ NdimData NdimData::borrow(double* data, int numDims, const int* sizes, const int
 }
 
 NdimData& NdimData::operator=(const NdimData& other) {
+    // Freeing first would leave a view assigned to itself dangling.
+    if (this == &other) return *this;
     if (owner == 1) {
         std::free(data);
         consolePrintf("BEWARE: Freeing memory during copy.\n");
@@ -78,7 +80,11 @@ vectorData<double> NdimData::getVector(const int& dim, const int& index) const {
 
 int NdimData::getNumSlices(const vectorData<int>& dims) const {
     int count = numel;
-    for (int i = 0; i < dims.size; ++i) count /= sizes[dims[i]];
+    // An extent of 0 means numel is already 0; skipping it avoids dividing
+    // by zero for an empty array.
+    for (int i = 0; i < dims.size; ++i) {
+        if (sizes[dims[i]] != 0) count /= sizes[dims[i]];
+    }
     return count;
 }
 

@@ -38,7 +38,8 @@ public:
     // column-major, lowest dimension fastest.
     vectorData<double> getVector(const int& dim, const int& index) const;
 
-    // numel divided successively by the extent of each listed dimension.
+    // numel divided successively by the extent of each listed dimension (an
+    // extent of 0 is passed over: the count is 0 already).
     int getNumSlices(const vectorData<int>& dims) const;
 
     // The index-th slice for the listed dimensions: listed dimensions at full

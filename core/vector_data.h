@@ -46,7 +46,10 @@ public:
     }
 
     // The target frees what it owned and becomes a borrowing view of other.
+    // Assigning a view to itself changes nothing: freeing first would leave
+    // it looking into released memory.
     vectorData operator=(const vectorData& other) {
+        if (this == &other) return borrow(size, data, step);
         if (owner) {
             std::free(data);
             consolePrintf("BEWARE: Freeing memory during copy.\n");
