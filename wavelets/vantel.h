@@ -29,7 +29,9 @@ public:
     Vantel& operator=(const Vantel&) = delete;
 
     // Sizing: data is x when direction > 0 and wx otherwise. Returns 0, or
-    // 10, 1, 3, 4 (see the messages in the implementation).
+    // 10, 1, 3, 4 (see the messages in the implementation), or 11 to 14 for
+    // requests without a sound result (no dimension listed, L outside 0..30,
+    // L = 0 with several dimensions, an empty listed dimension).
     int setSizes(const NdimData& data, const int& direction, const bool& allocateAll);
     int checkConsistency(const NdimData& data, const int& direction);
     void createMemory(bool allocateAll);
@@ -52,6 +54,16 @@ public:
     int analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations);
     int analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
                           const int& maxIterations, bool nonNegative);
+
+private:
+    // Factor between the direct and the wavelet extent of the listed
+    // dimension at the given position of dims.
+    int scaleFactor(int position) const;
+    // Refusals of requests that have no sound result (status 11 to 14).
+    int refuseUnsoundRequest(const NdimData& data) const;
+    // An owning four-dimensional slice buffer with the listed dimensions
+    // packed densely in reverse list order.
+    NdimData* makeSliceBuffer(const int* sizes) const;
 };
 
 #endif

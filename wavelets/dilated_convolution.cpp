@@ -1,0 +1,61 @@
+#include "dilated_convolution.h"
+
+#include <cmath>
+
+#include "../core/console.h"
+
+// Tap positions advance by (dilation mod N) and wrap by comparison, so that
+// k*dilation is never formed: it may exceed N many times, or the int range.
+
+void analysisPair(const vectorData<double>& in, vectorData<double>& lo, vectorData<double>& hi,
+                  const vectorData<double>& lowFilter, const vectorData<double>& highFilter, int dilation) {
+    const int n = in.size;
+    if (n > lo.size || n > hi.size) {
+        consolePrintf("ERROR: incoherent sizes for the outputs of the convolution.\n");
+        return;
+    }
+    if (n <= 0) return;
+    const int taps = lowFilter.size;
+    const double* low = lowFilter.data;
+    const double* high = highFilter.data;
+    const int advance = dilation % n;
+    for (int i = 0; i < n; ++i) {
+        double sumLow = 0.0;
+        double sumHigh = 0.0;
+        int j = i;  // (i + k*dilation) mod n
+        for (int k = 0; k < taps; ++k) {
+            const double v = in[j];
+            sumLow += v * low[k];
+            sumHigh += v * high[k];
+            j = (j >= n - advance) ? j - (n - advance) : j + advance;
+        }
+        lo[i] = sumLow;
+        hi[i] = sumHigh;
+    }
+}
+
+void synthesisPair(const vectorData<double>& lo, const vectorData<double>& hi, vectorData<double>& out,
+                   const vectorData<double>& lowFilter, const vectorData<double>& highFilter, int dilation) {
+    const int n = out.size;
+    if (n > lo.size || n > hi.size) {
+        consolePrintf("ERROR: incoherent sizes for the inputs of the convolution.\n");
+        return;
+    }
+    if (n <= 0) return;
+    const int taps = lowFilter.size;
+    const double* low = lowFilter.data;
+    const double* high = highFilter.data;
+    const int advance = dilation % n;
+    for (int i = 0; i < n; ++i) {
+        double sum = 0.0;
+        int p = i;  // (i - k*dilation) reduced into 0..n-1
+        for (int k = 0; k < taps; ++k) {
+            sum += lo[p] * low[k];
+            sum += hi[p] * high[k];
+            p = (p < advance) ? p + (n - advance) : p - advance;
+        }
+        out[i] = sum;
+    }
+}
+
+int dilationOfScale(int scale) { return static_cast<int>(std::pow(2.0, scale - 1.0)); }

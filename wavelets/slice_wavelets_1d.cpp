@@ -1,0 +1,36 @@
+// Multi-scale transform of one slice along its single wavelet dimension.
+// Band 0 holds the approximation after L scales, band j the detail of scale j.
+#include "dilated_convolution.h"
+#include "vantel.h"
+
+NdimData& Vantel::sliceWavelets_1D(NdimData& xSlice, NdimData& wxSlice, const int& direction) {
+    const int d = (*dims)[0];
+    vectorData<double> xv = xSlice.getVector(d, 0);
+    vectorData<double> wv = wxSlice.getVector(d, 0);
+    const int n = xv.size;
+    vectorData<double> w0 = wv.getSubvector(0, n);
+    vectorData<double> t = internal_work->getVector(d, 0).getSubvector(0, n);
+
+    if (direction > 0) {
+        // The approximation alternates between band 0 and t so that no scale
+        // reads what it writes and scale L ends in band 0.
+        vectorData<double>* approx[2] = {&w0, &t};
+        for (int j = 1; j <= L; ++j) {
+            vectorData<double> band = wv.getSubvector(j * n, n);
+            vectorData<double>& out = *approx[(j + L) % 2];
+            const vectorData<double>& in = (j == 1) ? xv : *approx[(j + L + 1) % 2];
+            analysisPair(in, out, band, *forwardLowPass, *forwardHighPass, dilationOfScale(j));
+        }
+        return wxSlice;
+    }
+
+    // Backward: xv serves as scratch until the finest scale writes the result.
+    vectorData<double>* approx[2] = {&xv, &t};
+    for (int j = L; j >= 1; --j) {
+        vectorData<double> band = wv.getSubvector(j * n, n);
+        const vectorData<double>& lowIn = (j == L) ? w0 : *approx[j % 2];
+        vectorData<double>& out = *approx[(j + 1) % 2];
+        synthesisPair(lowIn, band, out, *backwardLowPass, *backwardHighPass, dilationOfScale(j));
+    }
+    return xSlice;
+}

@@ -1,0 +1,260 @@
+// The transform object: filters from the qmf, the size rules of both domains,
+// the one-slice buffers and their accessors.
+#include "vantel.h"
+
+#include <cmath>
+
+#include "../core/console.h"
+
+namespace {
+
+const double SQRT2 = 1.4142135623730951;
+const int MAX_DIMS = NdimData::MAX_DIMS;
+// The largest L for which 2^L (and every dilation) still fits in an int.
+const int MAX_SCALES = 30;
+
+// A contiguous owned filter of m coefficients: h[k]/divisor, or, reversed,
+// (-1)^k h[m-1-k]/divisor. The sign is applied after the division by
+// flipping the sign bit, so a zero at an odd position becomes -0.0.
+vectorData<double>* makeFilter(const vectorData<double>& qmf, double divisor, bool highPass) {
+    const int m = qmf.size;
+    vectorData<double>* filter = new vectorData<double>(m, nullptr, 1);
+    for (int k = 0; k < m; ++k) {
+        if (!highPass) {
+            filter->data[k] = qmf[k] / divisor;
+        } else {
+            const double value = qmf[m - 1 - k] / divisor;
+            filter->data[k] = (k % 2 == 1) ? -value : value;
+        }
+    }
+    return filter;
+}
+
+void release(NdimData*& view) {
+    delete view;
+    view = nullptr;
+}
+
+}  // namespace
+
+Vantel::Vantel(const vectorData<int>& dims, const vectorData<double>& qmf, const int& L, const bool& isometric)
+    : L(L),
+      numSlices(0),
+      dims(nullptr),
+      internal_x(nullptr),
+      internal_wx(nullptr),
+      internal_work(nullptr),
+      forwardHighPass(nullptr),
+      forwardLowPass(nullptr),
+      backwardHighPass(nullptr),
+      backwardLowPass(nullptr) {
+    for (int k = 0; k < MAX_DIMS; ++k) {
+        xSize[k] = 0;
+        wxSize[k] = 0;
+    }
+    this->dims = new vectorData<int>(dims.size, nullptr, 1);
+    for (int i = 0; i < dims.size; ++i) this->dims->data[i] = dims[i];
+
+    const double a = isometric ? SQRT2 : 1.0;
+    const double b = isometric ? SQRT2 : 2.0;
+    forwardLowPass = makeFilter(qmf, a, false);
+    forwardHighPass = makeFilter(qmf, a, true);
+    backwardLowPass = makeFilter(qmf, b, false);
+    backwardHighPass = makeFilter(qmf, b, true);
+}
+
+Vantel::~Vantel() {
+    delete internal_work;
+    delete internal_wx;
+    delete internal_x;
+    delete backwardLowPass;
+    delete backwardHighPass;
+    delete forwardLowPass;
+    delete forwardHighPass;
+    delete dims;
+}
+
+int Vantel::scaleFactor(int position) const {
+    if (dims->size == 1) return L + 1;
+    return position == 0 ? 2 * L : 2;
+}
+
+int Vantel::refuseUnsoundRequest(const NdimData& data) const {
+    if (dims->size == 0) {
+        consolePrintf("ERROR: at least one wavelet dimension must be given.\n");
+        return 11;
+    }
+    if (L < 0 || L > MAX_SCALES) {
+        consolePrintf("ERROR: the number of scales L must lie between 0 and %i (L = %i).\n", MAX_SCALES, L);
+        return 12;
+    }
+    if (L == 0 && dims->size > 1) {
+        consolePrintf("ERROR: wavelets along several dimensions need at least one scale (L = 0).\n");
+        return 13;
+    }
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        if (data.sizes[d] < 1) {
+            consolePrintf("ERROR: dimension %i is empty and cannot be transformed.\n", d + 1);
+            return 14;
+        }
+    }
+    return 0;
+}
+
+int Vantel::setSizes(const NdimData& data, const int& direction, const bool& allocateAll) {
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        if (d < 0 || d >= MAX_DIMS) {
+            consolePrintf("ERROR: Wavelets can only be performed on dimensions 1 to %i.\n", MAX_DIMS);
+            return 10;
+        }
+    }
+    int listed[MAX_DIMS] = {0, 0, 0, 0};
+    for (int i = 0; i < dims->size; ++i) ++listed[(*dims)[i]];
+    for (int d = 0; d < MAX_DIMS; ++d) {
+        if (listed[d] > 1) {
+            consolePrintf("ERROR: cannot perform more one wavelet transform on dimension %i.\n", d + 1);
+            return 10;
+        }
+    }
+    // Requests with no sound result are refused before anything divides by
+    // an extent or a scale factor; the object then stays unsized.
+    const int refused = refuseUnsoundRequest(data);
+    if (refused != 0) return refused;
+
+    numSlices = data.getNumSlices(*dims);
+    const int status = checkConsistency(data, direction);
+    if (status != 0) return status;
+
+    for (int k = 0; k < MAX_DIMS; ++k) {
+        const int extent = k < data.numDims ? data.sizes[k] : 1;
+        xSize[k] = extent;
+        wxSize[k] = extent;
+    }
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        if (direction > 0) {
+            wxSize[d] *= scaleFactor(i);
+        } else {
+            xSize[d] /= scaleFactor(i);
+        }
+    }
+    createMemory(allocateAll);
+    return 0;
+}
+
+int Vantel::checkConsistency(const NdimData& data, const int& direction) {
+    const double powerOfTwo = std::pow(2.0, L);
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        const int c = data.sizes[d];
+        if (direction == 1) {
+            const double ratio = c / powerOfTwo;
+            if (ratio != std::floor(ratio)) {
+                consolePrintf("ERROR: dimension %i must be a multiple of 2^(L).\n(%i not a multiple of %i)\n", d + 1,
+                              c, static_cast<int>(powerOfTwo));
+                return 1;
+            }
+        } else {
+            const int f = scaleFactor(i);
+            // A factor below 1 (L out of range) fits no extent; never divide by it.
+            if (f < 1 || c % f != 0) {
+                consolePrintf("ERROR: dimension %i is not consistent with L-scaled backward transform.\n", d + 1);
+                return 3;
+            }
+            const double ratio = (c / f) / powerOfTwo;
+            if (ratio != std::floor(ratio)) {
+                consolePrintf("ERROR: dimension %i in the direct domain should have been a multiple of 2^(L).\n",
+                              d + 1);
+                return 4;
+            }
+        }
+    }
+    return 0;
+}
+
+void Vantel::createMemory(bool allocateAll) {
+    release(internal_work);
+    release(internal_wx);
+    release(internal_x);
+
+    int workSizes[MAX_DIMS] = {1, 1, 1, 1};
+    int waveSizes[MAX_DIMS] = {1, 1, 1, 1};
+    int directSizes[MAX_DIMS] = {1, 1, 1, 1};
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        const bool several = dims->size > 1;
+        workSizes[d] = (several && i == 0) ? 2 * xSize[d] : xSize[d];
+        waveSizes[d] = xSize[d] * scaleFactor(i);
+        directSizes[d] = xSize[d];
+    }
+    internal_work = makeSliceBuffer(workSizes);
+    if (allocateAll) {
+        internal_wx = makeSliceBuffer(waveSizes);
+        internal_x = makeSliceBuffer(directSizes);
+    }
+}
+
+NdimData* Vantel::makeSliceBuffer(const int* sizes) const {
+    // Listed dimensions packed densely in reverse list order: the last listed
+    // has step 1. The others have extent 1, so their step never enters an
+    // address; they get the total size.
+    int steps[MAX_DIMS];
+    int step = 1;
+    for (int i = dims->size - 1; i >= 0; --i) {
+        const int d = (*dims)[i];
+        steps[d] = step;
+        step *= sizes[d];
+    }
+    int listed[MAX_DIMS] = {0, 0, 0, 0};
+    for (int i = 0; i < dims->size; ++i) listed[(*dims)[i]] = 1;
+    for (int k = 0; k < MAX_DIMS; ++k) {
+        if (!listed[k]) steps[k] = step;
+    }
+    return new NdimData(MAX_DIMS, sizes, nullptr, steps);
+}
+
+bool Vantel::isWaveSize(NdimData& data) {
+    if (numSlices == 0) {
+        consolePrintf("C CODE ERROR: Sizes must be initialized before using wavelets");
+        return false;
+    }
+    for (int k = 0; k < MAX_DIMS; ++k) {
+        const int expected = k < data.numDims ? data.sizes[k] : 1;
+        if (wxSize[k] != expected) return false;
+    }
+    return true;
+}
+
+int* Vantel::get_internal_wx_size() const {
+    if (internal_wx == nullptr) {
+        consolePrintf("ERROR: internal wx not initialized\n");
+        return nullptr;
+    }
+    return internal_wx->sizes;
+}
+
+int* Vantel::get_internal_wx_steps() const {
+    if (internal_wx == nullptr) {
+        consolePrintf("ERROR: internal wx not initialized\n");
+        return nullptr;
+    }
+    return internal_wx->steps;
+}
+
+NdimData Vantel::get_current_wx_slice() {
+    if (internal_wx == nullptr) {
+        consolePrintf("ERROR: internal wx not initialized\n");
+        return NdimData();
+    }
+    return internal_wx->getSlice(*dims, 0);
+}
+
+NdimData Vantel::get_current_x_slice() {
+    if (internal_x == nullptr) {
+        consolePrintf("ERROR: internal x not initialized\n");
+        return NdimData();
+    }
+    return internal_x->getSlice(*dims, 0);
+}
