@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 M32_BUILD ?= build-m32
 CMAKE_ARGS ?=
 
-.PHONY: all deps build test test-cpp test-sanitize test-constants-32 clean
+.PHONY: all deps build test test-cpp test-sanitize test-constants-32 test-windows clean
 
 all: build
 
@@ -41,5 +41,12 @@ test-constants-32:
 	cmake --build $(M32_BUILD) -j $(JOBS) --target vantel_tests
 	ctest --test-dir $(M32_BUILD) --output-on-failure -j $(JOBS) -R '$(SOLVER_TESTS)'
 
+# The C++ suite built for Windows x86-64 and x86 by the MinGW-w64 cross
+# compilers and run under Wine.
+WINDOWS_BUILD ?= build-windows
+test-windows:
+	bash scripts/install-deps.sh cross
+	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-test.sh
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD)
