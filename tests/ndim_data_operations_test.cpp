@@ -383,6 +383,9 @@ TEST(NdimDataOperations, ComparisonFormsForZerosNaNsAndNegativeBounds) {
             evaluate(which, combination, Out, T, c.scale);
             EXPECT_TRUE(sameDouble(out[0], expected[which]))
                 << "evaluator " << which << ": " << out[0] << " (sign " << std::signbit(out[0]) << ")";
+            if (!std::isnan(out[0])) {
+                EXPECT_EQ(std::signbit(out[0]), std::signbit(expected[which])) << "evaluator " << which;
+            }
         }
     }
 }

@@ -1,0 +1,55 @@
+#include "gauss_inversion.h"
+
+#include <cmath>
+
+void gaussInversion(NdimData* A, NdimData* source) {
+    const int n = A->sizes[0];
+    double* const a = A->data;
+    if (source != nullptr) {
+        for (int k = 0; k < source->numel; ++k) a[k] = source->data[k];
+    }
+    if (n <= 0) return;
+
+    // order[i]: the input row now at position i. column: the pivot column
+    // as it was before the elimination step overwrote it.
+    vectorData<int> order(n, nullptr, 1);
+    vectorData<double> column(n, nullptr, 1);
+    for (int i = 0; i < n; ++i) order[i] = i;
+
+    for (int j = 0; j < n; ++j) {
+        // Strictly larger magnitude only: ties keep the upper row.
+        int pivotRow = j;
+        double pivot = a[j + j * n];
+        for (int k = j + 1; k < n; ++k) {
+            if (std::fabs(a[k + j * n]) > std::fabs(pivot)) {
+                pivotRow = k;
+                pivot = a[k + j * n];
+            }
+        }
+        if (pivotRow != j) {
+            const int row = order[pivotRow];
+            order[pivotRow] = order[j];
+            order[j] = row;
+            for (int c = 0; c < n; ++c) {
+                const double value = a[pivotRow + c * n];
+                a[pivotRow + c * n] = a[j + c * n];
+                a[j + c * n] = value;
+            }
+        }
+        const double d = 1.0 / pivot;
+        for (int r = 0; r < n; ++r) column[r] = a[r + j * n];
+        for (int c = 0; c < n; ++c) {
+            const double f = d * a[j + c * n];
+            for (int r = 0; r < n; ++r) a[r + c * n] = a[r + c * n] - f * column[r];
+            a[j + c * n] = f;
+        }
+        for (int r = 0; r < n; ++r) a[r + j * n] = (-column[r]) * d;
+        a[j + j * n] = d;
+    }
+
+    // Column c of the eliminated matrix is column order[c] of the inverse.
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) column[order[c]] = a[r + c * n];
+        for (int c = 0; c < n; ++c) a[r + c * n] = column[c];
+    }
+}
