@@ -29,7 +29,8 @@ for target in "${targets[@]}"; do
   dir="$build/$target"
   echo "== windows-$target: configure and build in $dir"
   if ! cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake" \
-         -DVANTEL_WERROR=ON -DVANTEL_GTEST_SOURCE=/usr/src/googletest >"$dir.configure.log" 2>&1; then
+         -DVANTEL_WERROR=ON -DVANTEL_GTEST_SOURCE=/usr/src/googletest \
+         -DVANTEL_MKOCTFILE=VANTEL_MKOCTFILE-NOTFOUND >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log"
     echo "windows-$target: 0 passed, 1 failed"
     status=1

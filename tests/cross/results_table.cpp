@@ -71,6 +71,12 @@ struct Case {
     int iterations;  // solvers only
 };
 
+// Writes the sizing status; the object is used only when sizing succeeded.
+bool sized(TableWriter& table, int status) {
+    table.status(status);
+    return status == 0;
+}
+
 // Runs forward from random x and backward from random wx.
 void transformCase(TableWriter& table, const Case& c, std::uint32_t seed) {
     Inputs inputs(seed);
@@ -81,8 +87,7 @@ void transformCase(TableWriter& table, const Case& c, std::uint32_t seed) {
 
     table.beginCase(c.name);
     Vantel forward(dims, qmf, c.L, c.isometric);
-    table.status(forward.setSizes(x, 1, false));
-    if (forward.numSlices == 0) return;
+    if (!sized(table, forward.setSizes(x, 1, false))) return;
     NdimData wx(4, forward.wxSize, nullptr, nullptr);
     zero(wx);
     table.status(forward.wavelets(x, wx, 1));
@@ -90,7 +95,7 @@ void transformCase(TableWriter& table, const Case& c, std::uint32_t seed) {
 
     fill(wx, inputs, false);
     Vantel backward(dims, qmf, c.L, c.isometric);
-    table.status(backward.setSizes(wx, -1, false));
+    if (!sized(table, backward.setSizes(wx, -1, false))) return;
     zero(x);
     table.status(backward.wavelets(x, wx, -1));
     table.values(x);
@@ -105,8 +110,7 @@ void thresholdingCase(TableWriter& table, const Case& c, std::uint32_t seed) {
 
     table.beginCase(c.name);
     Vantel solver(dims, qmf, c.L, c.isometric);
-    table.status(solver.setSizes(x, 1, true));
-    if (solver.numSlices == 0) return;
+    if (!sized(table, solver.setSizes(x, 1, true))) return;
     NdimData thresholds(4, solver.wxSize, nullptr, nullptr);
     fill(thresholds, inputs, true);
     NdimData y(c.numDims, c.sizes, nullptr, nullptr);
@@ -126,9 +130,9 @@ void inversionCase(TableWriter& table, const Case& c, bool nonNegative, std::uin
 
     table.beginCase(std::string(c.name) + (nonNegative ? "-nonnegative" : ""));
     Vantel solver(dims, qmf, c.L, c.isometric);
-    table.status(solver.setSizes(S, 1, true));
-    int n = solver.numSlices;
-    if (n == 0 || n > 6) return;
+    if (!sized(table, solver.setSizes(S, 1, true))) return;
+    const int n = solver.numSlices;
+    if (n > 6) return;  // the mixing matrix below holds at most 8 x 6 entries
     const int channels = n + 2;
     double mixing[64];
     for (int k = 0; k < channels * n; ++k) mixing[k] = (inputs.nextInt() % 9 - 4) / 4.0;
