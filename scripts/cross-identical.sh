@@ -3,7 +3,8 @@
 # bit-identical results: each build of tests/cross writes its table of
 # transforms, thresholdings and inversions as hex, and the tables are
 # compared. The Windows x86 build uses the inversion solver's 32-bit
-# constants, so its reference is a Linux build forced to those constants.
+# constants, so its reference is a Linux build forced to those constants. A
+# clang build stands in for the macOS x86-64 build, which cannot run here.
 # Ends with a "bit-identical: N passed, N failed" line.
 # Environment: CROSS_BUILD (build folder, default build-windows), JOBS.
 set -euo pipefail
@@ -41,10 +42,12 @@ run_table() {
 toolchains=$root/cmake/toolchains
 build_table linux
 build_table linux-32 -DVANTEL_SOLVER_CONSTANTS=32
+build_table linux-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 build_table windows-x86-64 -DCMAKE_TOOLCHAIN_FILE="$toolchains/mingw-w64-x86_64.cmake"
 build_table windows-x86 -DCMAKE_TOOLCHAIN_FILE="$toolchains/mingw-w64-i686.cmake"
 run_table linux ./vantel_results_table
 run_table linux-32 ./vantel_results_table
+run_table linux-clang ./vantel_results_table
 run_table windows-x86-64 "$WINE64" vantel_results_table.exe
 run_table windows-x86 "$WINE32" vantel_results_table.exe
 wine_env_finish
@@ -64,6 +67,7 @@ same() {
   fi
 }
 same linux windows-x86-64
+same linux linux-clang
 same linux-32 windows-x86
 
 # The two constant sets must change the inversion lines, and only those:

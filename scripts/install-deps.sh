@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh            build, tests and the Octave modules
 #   scripts/install-deps.sh bench      also what the benchmarks against peers need
 #   scripts/install-deps.sh multilib   also the 32-bit x86 compiler (solver tests with the 32-bit constants)
-#   scripts/install-deps.sh cross      also the Windows cross compilers and Wine
+#   scripts/install-deps.sh cross      also the Windows cross compilers, Wine and clang
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev)
@@ -13,7 +13,7 @@ for extra in "$@"; do
     bench) packages+=(libbenchmark-dev python3 python3-numpy python3-pywt) ;;
     valgrind) packages+=(valgrind) ;;
     multilib) packages+=(g++-multilib) ;;
-    cross) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386) ;;
+    cross) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386 clang) ;;
     *) echo "install-deps: unknown group '$extra'" >&2; exit 2 ;;
   esac
 done
