@@ -178,18 +178,25 @@ TEST(SliceWavelets1D, ConstantSignalWithDefaultFilter) {
 
 namespace {
 
+// Every dimension of arrays of one to four dimensions; the other extents
+// are 2 or 3, so most transform dimensions have a step other than 1.
 struct Layout {
-    const char* name;
     int numDims;
-    std::vector<int> sizes;  // the transform dimension's entry is replaced by its extent
     int dim;
+    std::string name() const { return std::to_string(numDims) + "-D along " + std::to_string(dim + 1); }
+    std::vector<int> sizes(int n) const {
+        std::vector<int> out(4, 1);
+        for (int k = 0; k < numDims; ++k) out[k] = k == dim ? n : 2 + k % 2;
+        return out;
+    }
 };
 
-const std::vector<Layout> kLayouts = {
-    {"2-D, first", 2, {0, 3}, 0},       {"2-D, second", 2, {3, 0}, 1},
-    {"3-D, middle", 3, {3, 0, 2}, 1},   {"3-D, last", 3, {2, 3, 0}, 2},
-    {"4-D, last", 4, {2, 1, 2, 0}, 3},  {"4-D, third", 4, {2, 2, 0, 2}, 2},
-};
+std::vector<Layout> allLayouts() {
+    std::vector<Layout> layouts;
+    for (int numDims = 1; numDims <= 4; ++numDims)
+        for (int dim = 0; dim < numDims; ++dim) layouts.push_back({numDims, dim});
+    return layouts;
+}
 
 struct FilterCase {
     const char* name;
@@ -210,13 +217,11 @@ TEST(SliceWavelets1D, ForwardThenBackwardRebuildsTheSignal) {
     for (const FilterCase& f : kFilters)
         for (bool isometric : {false, true})
             for (int L = 1; L <= 5; ++L)
-                for (const Layout& layout : kLayouts)
+                for (const Layout& layout : allLayouts())
                     for (int multiple : {1, 3}) {
-                        SCOPED_TRACE(std::string(f.name) + (isometric ? " isometric " : " ") + layout.name +
+                        SCOPED_TRACE(std::string(f.name) + (isometric ? " isometric " : " ") + layout.name() +
                                      " L=" + std::to_string(L) + " multiple " + std::to_string(multiple));
-                        std::vector<int> sizes = layout.sizes;
-                        sizes[layout.dim] = multiple << L;
-                        sizes.resize(4, 1);
+                        std::vector<int> sizes = layout.sizes(multiple << L);
                         std::vector<double> x = uniformSignal(countOf(sizes.data()), seed++);
                         auto v = makeVantel({layout.dim}, f.qmf, L, isometric);
                         std::vector<double> wx, back;
@@ -246,7 +251,7 @@ TEST(SliceWavelets1D, IsometricKeepsTheSumOfSquares) {
 
 TEST(SliceWavelets1D, NoiseNormalisedKeepsTheNoiseLevelInEveryBand) {
     const int L = 5;
-    const int slices = 64, n = 512;
+    const int slices = 256, n = 1024;
     const int sizes[2] = {slices, n};
     std::vector<double> x = gaussianNoise(static_cast<size_t>(slices) * n, 7);
     auto v = makeVantel({1}, db2Qmf(), L, false);

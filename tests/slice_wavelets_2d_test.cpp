@@ -43,28 +43,32 @@ TEST(SliceWavelets2D, QuadrantPositionsOfTwoScales) {
 
 namespace {
 
+// Every pair of dimensions of arrays of two to four dimensions, listed in
+// either order; the other extents are 2 or 3.
 struct Layout2D {
-    const char* name;
     int numDims;
-    std::vector<int> sizes;  // entries of the two transform dimensions are replaced
     std::vector<int> dims;
+    std::string name() const {
+        return std::to_string(numDims) + "-D along " + std::to_string(dims[0] + 1) + "," + std::to_string(dims[1] + 1);
+    }
+    std::vector<int> sizes(int n0, int n1) const {
+        std::vector<int> out(4, 1);
+        for (int k = 0; k < numDims; ++k) out[k] = 2 + k % 2;
+        out[dims[0]] = n0;
+        out[dims[1]] = n1;
+        return out;
+    }
 };
 
-const std::vector<Layout2D> kLayouts = {
-    {"2-D", 2, {0, 0}, {0, 1}},
-    {"2-D reversed", 2, {0, 0}, {1, 0}},
-    {"3-D outer", 3, {0, 3, 0}, {0, 2}},
-    {"3-D inner reversed", 3, {2, 0, 0}, {2, 1}},
-    {"4-D", 4, {2, 0, 1, 0}, {1, 3}},
-    {"4-D reversed", 4, {0, 1, 2, 0}, {3, 0}},
-};
-
-std::vector<int> layoutSizes(const Layout2D& layout, int n0, int n1) {
-    std::vector<int> sizes = layout.sizes;
-    sizes[layout.dims[0]] = n0;
-    sizes[layout.dims[1]] = n1;
-    sizes.resize(4, 1);
-    return sizes;
+std::vector<Layout2D> allLayouts() {
+    std::vector<Layout2D> layouts;
+    for (int numDims = 2; numDims <= 4; ++numDims)
+        for (int a = 0; a < numDims; ++a)
+            for (int b = a + 1; b < numDims; ++b) {
+                layouts.push_back({numDims, {a, b}});
+                if (numDims == 2 || (a + b) % 2 == 1) layouts.push_back({numDims, {b, a}});
+            }
+    return layouts;
 }
 
 }  // namespace
@@ -83,12 +87,12 @@ TEST(SliceWavelets2D, ForwardThenBackwardRebuildsTheSignal) {
     for (const FilterCase& f : filters)
         for (bool isometric : {false, true})
             for (int L = 1; L <= 5; ++L)
-                for (const Layout2D& layout : kLayouts) {
+                for (const Layout2D& layout : allLayouts()) {
                     const int n0 = 1 << L;
                     const int n1 = (L % 2 == 0 ? 3 : 1) << L;
-                    SCOPED_TRACE(std::string(f.name) + (isometric ? " isometric " : " ") + layout.name +
+                    SCOPED_TRACE(std::string(f.name) + (isometric ? " isometric " : " ") + layout.name() +
                                  " L=" + std::to_string(L));
-                    std::vector<int> sizes = layoutSizes(layout, n0, n1);
+                    std::vector<int> sizes = layout.sizes(n0, n1);
                     std::vector<double> x = uniformSignal(countOf(sizes.data()), seed++);
                     auto v = makeVantel(layout.dims, f.qmf, L, isometric);
                     std::vector<double> wx, back;

@@ -100,6 +100,7 @@ TEST(WaveletsDriver, UnsizedObjectRefusesAndWritesNothing) {
     const std::vector<Case> cases = {
         {"never sized", {1}, {}},
         {"sizing refused before counting", {1, 1}, {4, 4}},
+        {"no dimension listed", {}, {4, 4}},
         {"no slice", {1}, {0, 4}},
     };
     for (const Case& c : cases) {
