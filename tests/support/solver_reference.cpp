@@ -165,7 +165,7 @@ Values wellConditionedMatrix(int n) {
     Values m(static_cast<size_t>(n * n));
     for (int c = 0; c < n; ++c) {
         for (int r = 0; r < n; ++r) {
-            m[static_cast<size_t>(r + c * n)] = r == c ? 1.5 + 0.25 * r : 0.3 / (1.0 + std::abs(r - c));
+            m[static_cast<size_t>(r + c * n)] = r == c ? 1.5 + 0.25 * r : (r > c ? 0.3 : 0.1) / (1.0 + std::abs(r - c));
         }
     }
     return m;

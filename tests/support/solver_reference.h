@@ -89,7 +89,8 @@ Values invertWithoutPivoting(const Values& matrix, int n);
 // Sum of |values|, each weighted by its threshold.
 double weightedL1(const Values& values, const Values& weights);
 
-// A symmetric, diagonally dominant n x n matrix (column-major).
+// A diagonally dominant n x n matrix (column-major), not symmetric, so that
+// reading a row where a column is meant shows.
 Values wellConditionedMatrix(int n);
 
 // Largest |actual - expected| relative to 1 + largest |expected|.
