@@ -42,13 +42,15 @@ test-constants-32:
 	ctest --test-dir $(M32_BUILD) --output-on-failure -j $(JOBS) -R '$(SOLVER_TESTS)'
 
 # The C++ suite built for Windows x86-64 and x86 by the MinGW-w64 cross
-# compilers and run under Wine, then a check that the Linux and both Windows
-# builds compute bit-identical results.
+# compilers and run under Wine, a check that the Linux and both Windows builds
+# compute bit-identical results, and the Windows builds of the three modules
+# (compiled and linked, not loaded).
 WINDOWS_BUILD ?= build-windows
 test-windows:
 	bash scripts/install-deps.sh cross
 	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-test.sh
 	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-identical.sh
+	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-modules.sh
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD)
