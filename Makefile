@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 M32_BUILD ?= build-m32
 CMAKE_ARGS ?=
 
-.PHONY: all deps build test test-cpp test-sanitize test-constants-32 test-windows clean
+.PHONY: all deps build test test-cpp test-sanitize test-constants-32 test-windows test-clang clean
 
 all: build
 
@@ -52,5 +52,15 @@ test-windows:
 	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-identical.sh
 	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-modules.sh
 
+# The C++ suite built by clang, the compiler of the macOS build, which cannot
+# be built or run here.
+CLANG_BUILD ?= build-clang
+test-clang:
+	bash scripts/install-deps.sh clang
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTEL_WERROR=ON \
+	  -DVANTEL_MKOCTFILE=VANTEL_MKOCTFILE-NOTFOUND $(CMAKE_ARGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target vantel_tests
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD)

@@ -5,6 +5,7 @@
 #   scripts/install-deps.sh bench      also what the benchmarks against peers need
 #   scripts/install-deps.sh multilib   also the 32-bit x86 compiler (solver tests with the 32-bit constants)
 #   scripts/install-deps.sh cross      also the Windows cross compilers, Wine and clang
+#   scripts/install-deps.sh clang      also clang (the compiler of the macOS build)
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev)
@@ -14,6 +15,7 @@ for extra in "$@"; do
     valgrind) packages+=(valgrind) ;;
     multilib) packages+=(g++-multilib) ;;
     cross) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386 clang) ;;
+    clang) packages+=(clang) ;;
     *) echo "install-deps: unknown group '$extra'" >&2; exit 2 ;;
   esac
 done
