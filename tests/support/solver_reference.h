@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/ndim_data.h"
+#include "support/test_signals.h"
+#include "support/wavelet_setup.h"
 #include "wavelets/vantel.h"
 
 typedef std::vector<double> Values;
@@ -32,15 +34,8 @@ void PrintTo(const SolverShape& shape, std::ostream* out);
 // 2-D to 4-D arrays, lists in and against dimension order.
 std::vector<SolverShape> solverShapes();
 
-// Orthonormal filters in closed form.
-Values haarFilter();
-Values daubechies4Filter();
-
 // Deterministic values uniformly spread over [low, high).
 Values patternedValues(int count, unsigned seed, double low, double high);
-
-// A dense borrowing view of values with the shape's dimensions.
-NdimData denseView(Values& values, int numDims, const int* sizes);
 
 // An object for the shape and filter, sized forward from an array of the
 // shape (with or without its one-slice buffers), plus everything the tests
