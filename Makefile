@@ -3,9 +3,10 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+M32_BUILD ?= build-m32
 CMAKE_ARGS ?=
 
-.PHONY: all deps build test test-cpp test-sanitize clean
+.PHONY: all deps build test test-cpp test-sanitize test-constants-32 clean
 
 all: build
 
@@ -29,5 +30,16 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# The solver tests once more in a 32-bit x86 build, whose inversion solver uses
+# its own step and extrapolation weight. GoogleTest is compiled from source
+# there, since Debian packages it for the native target only.
+SOLVER_TESTS ?= SolverConstants|AnalysisThresholding|AnalysisInversion
+test-constants-32:
+	bash scripts/install-deps.sh multilib
+	cmake -S . -B $(M32_BUILD) -DVANTEL_WERROR=ON -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32 \
+	  -DVANTEL_GTEST_SOURCE=/usr/src/googletest $(CMAKE_ARGS)
+	cmake --build $(M32_BUILD) -j $(JOBS) --target vantel_tests
+	ctest --test-dir $(M32_BUILD) --output-on-failure -j $(JOBS) -R '$(SOLVER_TESTS)'
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD)

@@ -3,6 +3,7 @@
 # and only those that are missing; safe to run any number of times.
 #   scripts/install-deps.sh            build, tests and the Octave modules
 #   scripts/install-deps.sh bench      also what the benchmarks against peers need
+#   scripts/install-deps.sh multilib   also the 32-bit x86 compiler (solver tests with the 32-bit constants)
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev)
@@ -10,6 +11,7 @@ for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libbenchmark-dev python3 python3-numpy python3-pywt) ;;
     valgrind) packages+=(valgrind) ;;
+    multilib) packages+=(g++-multilib) ;;
     *) echo "install-deps: unknown group '$extra'" >&2; exit 2 ;;
   esac
 done

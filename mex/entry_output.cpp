@@ -1,0 +1,42 @@
+#include "entry_output.h"
+
+#include "bridge.h"
+#include "core/console.h"
+
+namespace {
+
+NdimData store(HostArray** plhs, int numDims, const int* sizes) {
+    HostArray* output = hostCreateDoubleArray(numDims, sizes);
+    plhs[0] = output;
+    return borrowDense(numDims, sizes, hostRealData(output));
+}
+
+}  // namespace
+
+NdimData createEmptyOutput(HostArray** plhs) {
+    const int sizes[2] = {0, 0};
+    return store(plhs, 2, sizes);
+}
+
+NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error) {
+    int count = numDims < 2 ? 2 : numDims;
+    int extents[4];
+    for (int k = 0; k < 4; ++k) {
+        extents[k] = sizes[k];
+        if (extents[k] > 1 && k >= count) count = k + 1;
+    }
+    long long product = 1;
+    bool fits = true;
+    for (int k = 0; k < count; ++k) {
+        if (extents[k] < 0) fits = false;
+        product *= extents[k] < 0 ? 0 : extents[k];
+        if (product > 2147483647LL) fits = false;
+    }
+    if (!fits) {
+        consolePrintf("ERROR: the result would be too large: extents and element counts up to %i are supported.\n",
+                      2147483647);
+        *error = true;
+        return createEmptyOutput(plhs);
+    }
+    return store(plhs, count, extents);
+}

@@ -1,0 +1,54 @@
+// The host interface of the modules: an opaque array handle and the few
+// queries and calls the entries need. host_mex.cpp implements it over the
+// MATLAB/Octave MEX API; the C++ tests implement it over their own arrays.
+// Sizes and counts come back as 32-bit ints only when they fit.
+#ifndef VANTEL_MEX_HOST_H
+#define VANTEL_MEX_HOST_H
+
+struct HostArray;
+
+// Routes consolePrintf to the host console.
+void hostInstallConsoleSink();
+
+// Class queries.
+bool hostIsDouble(const HostArray* array);
+bool hostIsNumeric(const HostArray* array);  // integer, single or double
+bool hostIsLogical(const HostArray* array);
+bool hostIsComplex(const HostArray* array);
+bool hostIsSparse(const HostArray* array);
+bool hostIsStruct(const HostArray* array);
+
+// Number of dimensions, at least 2; a count beyond the int range comes back
+// as the largest int.
+int hostNumberOfDimensions(const HostArray* array);
+
+// Extent along dimension dim (0-based, below the number of dimensions);
+// false when it does not fit in an int.
+bool hostDimension(const HostArray* array, int dim, int* extent);
+
+// Number of elements; false when it does not fit in an int.
+bool hostElementCount(const HostArray* array, int* count);
+
+// The larger of the row count and the column count (all dimensions after
+// the first taken together); false when it does not fit in an int.
+bool hostLength(const HostArray* array, int* length);
+
+// First element of the real part, read as doubles, column-major. May be null
+// for an empty array.
+double* hostRealData(const HostArray* array);
+
+// Element index (below the element count) of a full, real numeric or logical
+// array, converted to double; false for any other kind of array.
+bool hostRealElement(const HostArray* array, int index, double* value);
+
+// Looks a field up by name in element 0 of a structure. False when the
+// structure has no such field; otherwise *value is the field's value, which
+// may be null when the host holds none.
+bool hostFindField(const HostArray* structure, const char* name, const HostArray** value);
+
+// A new real double array of the given extents, every element 0, owned by
+// the host once stored in an output slot. Extents are non-negative and their
+// product fits in an int.
+HostArray* hostCreateDoubleArray(int numDims, const int* sizes);
+
+#endif

@@ -1,0 +1,95 @@
+// The host interface over the MEX API of MATLAB and GNU Octave. Handles are
+// the host's own mxArray pointers; sizes are narrowed to int only after a
+// range check. Built only into the modules, never into the library.
+#include <climits>
+#include <cstddef>
+
+#include "core/console.h"
+#include "host_mex.h"
+
+namespace {
+
+const mxArray* mx(const HostArray* array) { return reinterpret_cast<const mxArray*>(array); }
+
+void mexSink(const char* text) { mexPrintf("%s", text); }
+
+bool narrow(unsigned long long value, int* out) {
+    if (value > static_cast<unsigned long long>(INT_MAX)) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+template <typename T>
+double elementOf(const void* data, int index) {
+    return static_cast<double>(static_cast<const T*>(data)[index]);
+}
+
+}  // namespace
+
+void hostInstallConsoleSink() { setConsoleSink(mexSink); }
+
+bool hostIsDouble(const HostArray* array) { return mxIsDouble(mx(array)); }
+bool hostIsNumeric(const HostArray* array) { return mxIsNumeric(mx(array)); }
+bool hostIsLogical(const HostArray* array) { return mxIsLogical(mx(array)); }
+bool hostIsComplex(const HostArray* array) { return mxIsComplex(mx(array)); }
+bool hostIsSparse(const HostArray* array) { return mxIsSparse(mx(array)); }
+bool hostIsStruct(const HostArray* array) { return mxIsStruct(mx(array)); }
+
+int hostNumberOfDimensions(const HostArray* array) {
+    int count = INT_MAX;
+    narrow(static_cast<unsigned long long>(mxGetNumberOfDimensions(mx(array))), &count);
+    return count;
+}
+
+bool hostDimension(const HostArray* array, int dim, int* extent) {
+    const mwSize* dims = mxGetDimensions(mx(array));
+    return narrow(static_cast<unsigned long long>(dims[dim]), extent);
+}
+
+bool hostElementCount(const HostArray* array, int* count) {
+    return narrow(static_cast<unsigned long long>(mxGetNumberOfElements(mx(array))), count);
+}
+
+bool hostLength(const HostArray* array, int* length) {
+    const unsigned long long rows = static_cast<unsigned long long>(mxGetM(mx(array)));
+    const unsigned long long columns = static_cast<unsigned long long>(mxGetN(mx(array)));
+    return narrow(rows > columns ? rows : columns, length);
+}
+
+double* hostRealData(const HostArray* array) { return mxGetPr(mx(array)); }
+
+bool hostRealElement(const HostArray* array, int index, double* value) {
+    const mxArray* a = mx(array);
+    if (mxIsComplex(a) || mxIsSparse(a)) return false;
+    const void* data = mxGetData(a);
+    if (data == nullptr) return false;
+    switch (mxGetClassID(a)) {
+        case mxDOUBLE_CLASS: *value = elementOf<double>(data, index); return true;
+        case mxSINGLE_CLASS: *value = elementOf<float>(data, index); return true;
+        case mxINT8_CLASS: *value = elementOf<signed char>(data, index); return true;
+        case mxUINT8_CLASS: *value = elementOf<unsigned char>(data, index); return true;
+        case mxINT16_CLASS: *value = elementOf<short>(data, index); return true;
+        case mxUINT16_CLASS: *value = elementOf<unsigned short>(data, index); return true;
+        case mxINT32_CLASS: *value = elementOf<int>(data, index); return true;
+        case mxUINT32_CLASS: *value = elementOf<unsigned int>(data, index); return true;
+        case mxINT64_CLASS: *value = elementOf<long long>(data, index); return true;
+        case mxUINT64_CLASS: *value = elementOf<unsigned long long>(data, index); return true;
+        case mxLOGICAL_CLASS: *value = static_cast<const mxLogical*>(data)[index] ? 1.0 : 0.0; return true;
+        default: return false;
+    }
+}
+
+bool hostFindField(const HostArray* structure, const char* name, const HostArray** value) {
+    const int number = mxGetFieldNumber(mx(structure), name);
+    if (number < 0) return false;
+    *value = reinterpret_cast<const HostArray*>(mxGetFieldByNumber(mx(structure), 0, number));
+    return true;
+}
+
+HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
+    const int count = numDims < 4 ? numDims : 4;
+    mwSize dims[4];
+    for (int k = 0; k < count; ++k) dims[k] = static_cast<mwSize>(sizes[k]);
+    return reinterpret_cast<HostArray*>(
+        mxCreateNumericArray(static_cast<mwSize>(count), dims, mxDOUBLE_CLASS, mxREAL));
+}

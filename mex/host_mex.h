@@ -1,0 +1,22 @@
+// What the module sources need besides mex.h: the handle conversions between
+// the MEX types and the host interface, and the export marking of mexFunction.
+#ifndef VANTEL_MEX_HOST_MEX_H
+#define VANTEL_MEX_HOST_MEX_H
+
+#include "mex.h"
+
+#include "host.h"
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#define VANTEL_MEX_EXPORT __attribute__((visibility("default")))
+#else
+#define VANTEL_MEX_EXPORT
+#endif
+
+inline HostArray** hostOutputs(mxArray** plhs) { return reinterpret_cast<HostArray**>(plhs); }
+
+inline const HostArray* const* hostInputs(const mxArray** prhs) {
+    return reinterpret_cast<const HostArray* const*>(prhs);
+}
+
+#endif

@@ -1,0 +1,43 @@
+// The option structure of the three modules: fields, reading order, defaults,
+// notices, and the default filter and dimension list.
+#ifndef VANTEL_MEX_OPTIONS_H
+#define VANTEL_MEX_OPTIONS_H
+
+#include "core/vector_data.h"
+#include "host.h"
+
+// The fields an entry reads besides verbose, L, isometric, qmf and dimensions.
+struct OptionFields {
+    bool maximumIteration;
+    bool nonNegative;
+};
+
+// What the option step yields for one call; releases its vectors when it
+// goes out of scope.
+class EntryOptions {
+public:
+    int verbose;
+    int L;
+    int isometric;
+    int maximumIteration;
+    int nonNegative;
+    vectorData<double>* qmf;  // borrowed from the structure, or the owned default
+    vectorData<int>* dims;    // owned, 0-based
+    bool valid;               // false after the L error or a refused value
+
+    EntryOptions();
+    ~EntryOptions();
+    EntryOptions(const EntryOptions&) = delete;
+    EntryOptions& operator=(const EntryOptions&) = delete;
+};
+
+// The default filter: four Daubechies-4 coefficients to twelve decimals.
+extern const double defaultQmf[4];
+
+// Reads the options from structure (null when the caller gave no option
+// argument), printing notices under verbose and an error for every value it
+// refuses; numDims (of the entry's first view) sizes the default dimension
+// list. The filter and the list always exist afterwards.
+void readOptions(const HostArray* structure, int numDims, const OptionFields& fields, EntryOptions& options);
+
+#endif

@@ -1,0 +1,9 @@
+// The vantelInversion module: MATLAB/Octave calls mexFunction, which hands the call to
+// the host-agnostic entry.
+#include "entries.h"
+#include "host_mex.h"
+
+extern "C" VANTEL_MEX_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    hostInstallConsoleSink();
+    vantelInversionEntry(nlhs, hostOutputs(plhs), nrhs, hostInputs(prhs));
+}

@@ -1,0 +1,89 @@
+// vantelInversion(S0, AtA, AtY, thresholds[, options]): analysis-prior
+// recovery of mixed sources.
+#include <cstring>
+
+#include "bridge.h"
+#include "core/console.h"
+#include "entries.h"
+#include "entry_output.h"
+#include "options.h"
+#include "wavelets/vantel.h"
+
+namespace {
+
+void printUsage() {
+    consolePrintf(
+        "ERROR: At least 4 input parameters are required:\n- the input matrix.\n- A' * A.\n- A' * Y.\n- the "
+        "thresholds.\n");
+    consolePrintf("The optional 5th input parameter structure can include fields:\n");
+    consolePrintf("   - qmf: filter (default: Daubechies-4)\n");
+    consolePrintf("   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n");
+    consolePrintf("   - L: number of scales (default: 3)\n");
+    consolePrintf("   - MaximumIteration: number of iterations (default: 24)\n");
+    consolePrintf("   - nonNegative: find non-negative sources only (default: 0)\n");
+    consolePrintf("   - isometric: using isometric transform or noise normalized transform (default = 0)\n");
+}
+
+// The number of slices of view over the listed dimensions, as getNumSlices
+// counts them, or -1 when an index lies outside 0 to 3. A listed extent of 0
+// leaves no slice.
+int countSlices(const NdimData& view, const vectorData<int>& dims) {
+    for (int i = 0; i < dims.size; ++i) {
+        if (dims[i] < 0 || dims[i] > 3) return -1;
+        if (view.sizes[dims[i]] == 0) return 0;
+    }
+    return view.getNumSlices(dims);
+}
+
+// AtY has the shape of S0; AtA is square with one row per slice.
+bool compatibleSizes(const NdimData& y, const NdimData& AtA, const NdimData& AtY, const vectorData<int>& dims) {
+    if (y.sizes[0] != AtY.sizes[0]) return false;
+    if (y.sizes[1] != AtY.sizes[1]) return false;
+    const int slices = countSlices(y, dims);
+    if (slices < 0 || slices != AtA.sizes[0]) return false;
+    if (slices != AtA.sizes[1]) return false;
+    if (y.sizes[2] != AtY.sizes[2] || y.sizes[3] != AtY.sizes[3]) return false;
+    return AtA.sizes[2] == 1 && AtA.sizes[3] == 1;
+}
+
+}  // namespace
+
+void vantelInversionEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
+    if (nrhs < 4) {
+        printUsage();
+        return;
+    }
+    NdimData S0 = matlabArrayToNdimData(prhs[0], "S0");
+    NdimData AtA = matlabArrayToNdimData(prhs[1], "AtA");
+    NdimData AtY = matlabArrayToNdimData(prhs[2], "AtY");
+    NdimData thresholds = matlabArrayToNdimData(prhs[3], "thresholds");
+    bool error = isRefused(S0) || isRefused(AtA) || isRefused(AtY) || isRefused(thresholds);
+
+    EntryOptions options;
+    const OptionFields fields = {true, true};
+    readOptions(nrhs >= 5 ? prhs[4] : nullptr, S0.numDims, fields, options);
+    if (!options.valid) error = true;
+
+    Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
+    if (!isRefused(S0) && options.valid) {
+        if (vantel.setSizes(S0, 1, true) != 0) error = true;
+        if (!vantel.isWaveSize(thresholds)) {
+            consolePrintf("ERROR: thresholds matrix must be of wavelet size.\n");
+            error = true;
+        }
+    }
+
+    if (isRefused(S0)) {
+        createEmptyOutput(plhs);
+        return;
+    }
+    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &error);
+    if (S0.numel > 0 && y.numel == S0.numel)
+        std::memcpy(y.data, S0.data, sizeof(double) * static_cast<size_t>(S0.numel));
+
+    if (!compatibleSizes(y, AtA, AtY, *options.dims)) {
+        consolePrintf("ERROR: Incompatible sizes between S0, AtA and AtY\n");
+        error = true;
+    }
+    if (!error) vantel.analysisInversion(y, AtA, AtY, thresholds, options.maximumIteration, options.nonNegative != 0);
+}

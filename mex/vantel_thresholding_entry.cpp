@@ -1,0 +1,52 @@
+// vantelThresholding(x, thresholds[, options]): analysis-prior denoising.
+#include "bridge.h"
+#include "core/console.h"
+#include "entries.h"
+#include "entry_output.h"
+#include "options.h"
+#include "wavelets/vantel.h"
+
+namespace {
+
+void printUsage() {
+    consolePrintf("ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the thresholds matrix.\n");
+    consolePrintf("The optional 3rd input parameter structure can include fields:\n");
+    consolePrintf("   - qmf: filter (default: Daubechies-4)\n");
+    consolePrintf("   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n");
+    consolePrintf("   - L: number of scales (default: 3)\n");
+    consolePrintf("   - MaximumIteration: number of iterations (default: 24)\n");
+    consolePrintf("   - isometric: using isometric transform or noise normalized transform (default = 0)\n");
+}
+
+}  // namespace
+
+void vantelThresholdingEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
+    if (nrhs < 2) {
+        printUsage();
+        return;
+    }
+    NdimData x = matlabArrayToNdimData(prhs[0], "x");
+    NdimData thresholds = matlabArrayToNdimData(prhs[1], "thresholds");
+    bool error = isRefused(x) || isRefused(thresholds);
+
+    EntryOptions options;
+    const OptionFields fields = {true, false};
+    readOptions(nrhs >= 3 ? prhs[2] : nullptr, x.numDims, fields, options);
+    if (!options.valid) error = true;
+
+    Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
+    if (!isRefused(x) && options.valid) {
+        if (vantel.setSizes(x, 1, true) != 0) error = true;
+        if (!vantel.isWaveSize(thresholds)) {
+            consolePrintf("ERROR: thresholds matrix must be of wavelet size.\n");
+            error = true;
+        }
+    }
+
+    if (isRefused(x)) {
+        createEmptyOutput(plhs);
+        return;
+    }
+    NdimData y = createOutput(plhs, x.numDims, x.sizes, &error);
+    if (!error) vantel.analysisThresholding(x, y, thresholds, options.maximumIteration);
+}

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/console_capture.h"
+#include "support/solver_reference.h"
+#include "wavelets/solver_constants.h"
+
+namespace {
+
+const double kTau = solverConstants::tau;
+const double kTheta = solverConstants::theta;
+const char* const kUnsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
+
+struct Problem {
+    Values S0;
+    Values AtA;  // n x n, column-major
+    Values AtY;
+    Values thresholds;
+};
+
+Problem makeProblem(SolverSetup& setup, unsigned seed) {
+    return {patternedValues(setup.directCount(), seed, -2.0, 3.0), wellConditionedMatrix(setup.numSlices()),
+            patternedValues(setup.directCount(), seed + 50u, -2.0, 4.0),
+            patternedValues(setup.waveCount(), seed + 100u, 0.0, 0.8)};
+}
+
+// Runs the solver on copies of the inputs; returns S after the call.
+Values solve(SolverSetup& setup, const Problem& problem, int maxIterations, bool nonNegative,
+             int* status = nullptr) {
+    Values S = problem.S0;
+    Values AtA = problem.AtA;
+    Values AtY = problem.AtY;
+    Values thresholds = problem.thresholds;
+    const int n = setup.numSlices();
+    const int matrixSizes[2] = {n, n};
+    NdimData Sv = setup.directView(S);
+    const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
+    const NdimData AtYv = setup.directView(AtY);
+    const NdimData tv = setup.waveView(thresholds);
+    const int result = setup.object().analysisInversion(Sv, AtAv, AtYv, tv, maxIterations, nonNegative);
+    if (status != nullptr) *status = result;
+    return S;
+}
+
+// M = (I + tau AtA)^-1 by a separate elimination.
+Values mixingMatrix(const Values& AtA, int n) {
+    Values m(AtA.size());
+    for (size_t k = 0; k < AtA.size(); ++k) m[k] = AtA[k] * kTau;
+    for (int j = 0; j < n; ++j) m[static_cast<size_t>(j * (n + 1))] += 1.0;
+    return invertWithoutPivoting(m, n);
+}
+
+// Slice i of the result is sum over k of M(k, i) * slice k of B.
+Values mixSlices(const std::vector<std::vector<int>>& slices, const Values& M, const Values& B) {
+    const size_t n = slices.size();
+    Values out(B.size());
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t position = 0; position < slices[i].size(); ++position) {
+            double sum = 0.0;
+            for (size_t k = 0; k < n; ++k) sum += M[k + i * n] * B[size_t(slices[k][position])];
+            out[size_t(slices[i][position])] = sum;
+        }
+    }
+    return out;
+}
+
+double negativePart(double v) { return v < 0 ? v : 0.0; }
+double positivePart(double v) { return v > 0 ? v : 0.0; }
+
+// The primal-dual iteration written out on whole arrays.
+Values referenceInversion(SolverSetup& setup, const Problem& problem, int maxIterations, bool nonNegative,
+                          const Values& M) {
+    const std::vector<std::vector<int>> slices = setup.directSlices();
+    const Values& a = problem.AtY;
+    const Values& lambda = problem.thresholds;
+    Values primal = problem.S0;
+    Values S = problem.S0;
+    Values p = problem.S0;
+    Values u = setup.forward(S);
+    for (size_t j = 0; j < u.size(); ++j) u[j] = clipToBox((1.0 + kTau) * u[j], lambda[j]);
+    Values B(S.size());
+    for (int k = 0;; ++k) {
+        if (nonNegative) {
+            for (size_t j = 0; j < p.size(); ++j) p[j] = negativePart(p[j] + kTau * S[j]);
+        }
+        const Values xb = setup.backward(u);
+        for (size_t j = 0; j < B.size(); ++j) {
+            B[j] = nonNegative ? primal[j] - kTau * xb[j] - kTau * p[j] + kTau * a[j]
+                               : primal[j] - kTau * xb[j] + kTau * a[j];
+        }
+        const Values x = mixSlices(slices, M, B);
+        for (size_t j = 0; j < S.size(); ++j) S[j] = (1.0 + kTheta) * x[j] - kTheta * primal[j];
+        if (k + 1 >= maxIterations) break;
+        primal = x;
+        const Values wb = setup.forward(S);
+        for (size_t j = 0; j < u.size(); ++j) u[j] = clipToBox(u[j] + kTau * wb[j], lambda[j]);
+    }
+    if (nonNegative) {
+        for (double& s : S) s = positivePart(s);
+    }
+    return S;
+}
+
+class AnalysisInversionShapes : public ::testing::TestWithParam<SolverShape> {};
+
+TEST_P(AnalysisInversionShapes, WithoutIterationsIsOneDualAndOneExtrapolatedPrimalStep) {
+    for (bool nonNegative : {false, true}) {
+        for (int maxIterations : {1, 0, -2}) {
+            SCOPED_TRACE(std::to_string(maxIterations) + (nonNegative ? " non-negative" : ""));
+            SolverSetup setup(GetParam(), daubechies4Filter(), false);
+            ASSERT_EQ(setup.sizingStatus(), 0);
+            const Problem problem = makeProblem(setup, 1u);
+            const Values M = mixingMatrix(problem.AtA, setup.numSlices());
+            ConsoleCapture console;
+            int status = -1;
+            const Values S = solve(setup, problem, maxIterations, nonNegative, &status);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(console.take(), "");
+            EXPECT_LT(relativeDeviation(S, referenceInversion(setup, problem, 1, nonNegative, M)), 1e-13);
+        }
+    }
+}
+
+TEST_P(AnalysisInversionShapes, IterationsAlternateDualAndExtrapolatedPrimalSteps) {
+    for (bool nonNegative : {false, true}) {
+        for (int maxIterations : {2, 3}) {
+            SCOPED_TRACE(std::to_string(maxIterations) + (nonNegative ? " non-negative" : ""));
+            SolverSetup setup(GetParam(), daubechies4Filter(), true);
+            const Problem problem = makeProblem(setup, 2u);
+            const Values M = mixingMatrix(problem.AtA, setup.numSlices());
+            const Values S = solve(setup, problem, maxIterations, nonNegative);
+            EXPECT_LT(relativeDeviation(S, referenceInversion(setup, problem, maxIterations, nonNegative, M)),
+                      1e-13);
+        }
+    }
+}
+
+TEST_P(AnalysisInversionShapes, ZeroThresholdsLeaveThePlainProximalIteration) {
+    for (int maxIterations : {1, 4}) {
+        SCOPED_TRACE(maxIterations);
+        SolverSetup setup(GetParam(), daubechies4Filter(), false);
+        Problem problem = makeProblem(setup, 3u);
+        problem.thresholds.assign(problem.thresholds.size(), 0.0);
+        const Values M = mixingMatrix(problem.AtA, setup.numSlices());
+        // x(k+1) = M (x(k) + tau AtY) from x(0) = S0; the result extrapolates
+        // the last two.
+        Values previous = problem.S0;
+        Values current = problem.S0;
+        for (int k = 0; k < std::max(maxIterations, 1); ++k) {
+            Values argument(current.size());
+            for (size_t j = 0; j < current.size(); ++j) argument[j] = current[j] + kTau * problem.AtY[j];
+            previous = current;
+            current = mixSlices(setup.directSlices(), M, argument);
+        }
+        Values expected(current.size());
+        for (size_t j = 0; j < current.size(); ++j) expected[j] = (1.0 + kTheta) * current[j] - kTheta * previous[j];
+        EXPECT_LT(relativeDeviation(solve(setup, problem, maxIterations, false), expected), 1e-13);
+    }
+}
+
+TEST_P(AnalysisInversionShapes, NonNegativeResultHasNoNegativeElement) {
+    for (int maxIterations : {1, 2, 24}) {
+        SCOPED_TRACE(maxIterations);
+        SolverSetup setup(GetParam(), daubechies4Filter(), false);
+        const Problem problem = makeProblem(setup, 4u);
+        const Values S = solve(setup, problem, maxIterations, true);
+        int positive = 0;
+        for (double s : S) {
+            EXPECT_GE(s, 0.0);
+            positive += s > 0.0;
+        }
+        EXPECT_GT(positive, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AnalysisInversionShapes, ::testing::ValuesIn(solverShapes()),
+                         [](const ::testing::TestParamInfo<SolverShape>& info) { return info.param.name; });
+
+TEST(AnalysisInversion, SingleSourceMixesWithTheReciprocalOfOnePlusTauAtA) {
+    const SolverShape shapes[] = {{"Row", 2, {1, 16, 1, 1}, {1}, 2}, {"Plane", 2, {8, 8, 1, 1}, {0, 1}, 2}};
+    for (const SolverShape& shape : shapes) {
+        for (bool nonNegative : {false, true}) {
+            for (int maxIterations : {1, 3}) {
+                SCOPED_TRACE(shape.name + " " + std::to_string(maxIterations) + (nonNegative ? " non-negative" : ""));
+                SolverSetup setup(shape, haarFilter(), false);
+                ASSERT_EQ(setup.numSlices(), 1);
+                Problem problem = makeProblem(setup, 5u);
+                problem.AtA = {0.8};
+                const Values M = {1.0 / (1.0 + kTau * 0.8)};
+                EXPECT_EQ(solve(setup, problem, maxIterations, nonNegative),
+                          referenceInversion(setup, problem, maxIterations, nonNegative, M));
+            }
+        }
+    }
+}
+
+// Isometric mode with an exactly orthonormal filter: the backward transform
+// is the adjoint of the forward one, and the iterates minimise
+// 1/2 |A S - Y|^2 + sum lambda |W S| for a well-conditioned A.
+struct ObjectiveCase {
+    SolverShape shape;
+    Values qmf;
+    int observations;
+};
+
+void PrintTo(const ObjectiveCase& objectiveCase, std::ostream* out) { *out << objectiveCase.shape.name; }
+
+class AnalysisInversionObjective : public ::testing::TestWithParam<ObjectiveCase> {};
+
+TEST_P(AnalysisInversionObjective, DecreasesWithTheIterationCountTowardsTheMinimum) {
+    SolverSetup setup(GetParam().shape, GetParam().qmf, true);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    const std::vector<std::vector<int>> slices = setup.directSlices();
+    const int n = setup.numSlices();
+    const int m = GetParam().observations;
+    const size_t length = slices[0].size();
+
+    // A (m x n, column-major): a dominant diagonal and small couplings.
+    Values A(static_cast<size_t>(m * n));
+    for (int c = 0; c < n; ++c) {
+        for (int r = 0; r < m; ++r) A[size_t(r + c * m)] = r == c ? 1.0 : 0.15 + 0.05 * ((r + 2 * c) % 3);
+    }
+    // Observations of smooth sources, plus noise.
+    std::vector<Values> Y(static_cast<size_t>(m));
+    const Values noise = patternedValues(m * static_cast<int>(length), 8u, -0.3, 0.3);
+    for (int r = 0; r < m; ++r) {
+        Y[size_t(r)].resize(length);
+        for (size_t q = 0; q < length; ++q) {
+            double value = noise[size_t(r) * length + q];
+            for (int c = 0; c < n; ++c) value += A[size_t(r + c * m)] * std::sin(0.3 * double(q) * (c + 1) + c);
+            Y[size_t(r)][q] = value;
+        }
+    }
+    Problem problem;
+    problem.S0.assign(size_t(setup.directCount()), 0.0);
+    problem.AtA.assign(size_t(n * n), 0.0);
+    problem.AtY.assign(size_t(setup.directCount()), 0.0);
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k) {
+            for (int r = 0; r < m; ++r) problem.AtA[size_t(i + k * n)] += A[size_t(r + i * m)] * A[size_t(r + k * m)];
+        }
+        for (size_t q = 0; q < length; ++q) {
+            for (int r = 0; r < m; ++r) problem.AtY[size_t(slices[size_t(i)][q])] += A[size_t(r + i * m)] * Y[size_t(r)][q];
+        }
+    }
+    problem.thresholds = patternedValues(setup.waveCount(), 9u, 0.05, 0.3);
+
+    auto objective = [&](const Values& S) {
+        double misfit = 0.0;
+        for (int r = 0; r < m; ++r) {
+            for (size_t q = 0; q < length; ++q) {
+                double residual = -Y[size_t(r)][q];
+                for (int c = 0; c < n; ++c) residual += A[size_t(r + c * m)] * S[size_t(slices[size_t(c)][q])];
+                misfit += residual * residual;
+            }
+        }
+        return 0.5 * misfit + weightedL1(setup.forward(S), problem.thresholds);
+    };
+    const double atStart = objective(problem.S0);
+    const double minimum = objective(solve(setup, problem, 3000, false));
+    ASSERT_LT(minimum, atStart);
+
+    double previous = atStart;
+    double last = atStart;
+    for (int maxIterations : {1, 4, 16, 64, 256}) {
+        last = objective(solve(setup, problem, maxIterations, false));
+        EXPECT_LE(last, previous + 1e-12 * atStart) << maxIterations << " iterations";
+        EXPECT_GE(last, minimum - 1e-9 * atStart) << maxIterations << " iterations";
+        previous = last;
+    }
+    EXPECT_LT(last - minimum, 1e-3 * (atStart - minimum));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orthonormal, AnalysisInversionObjective,
+    ::testing::Values(ObjectiveCase{{"HaarRows", 2, {3, 32, 1, 1}, {1}, 3}, haarFilter(), 4},
+                      ObjectiveCase{{"Daubechies4Planes", 3, {16, 16, 2, 1}, {0, 1}, 1}, daubechies4Filter(), 3}),
+    [](const ::testing::TestParamInfo<ObjectiveCase>& info) { return info.param.shape.name; });
+
+// Calls that must not run: the reason is printed once, status 1, S keeps S0.
+void expectRefused(SolverSetup& setup, const std::string& message) {
+    const int n = setup.numSlices() > 0 ? setup.numSlices() : 1;
+    Problem problem{patternedValues(setup.directCount(), 10u, -1.0, 1.0), wellConditionedMatrix(n),
+                    Values(size_t(setup.directCount()), 1.0), Values(size_t(setup.waveCount()), 0.5)};
+    ConsoleCapture console;
+    int status = 0;
+    const Values S = solve(setup, problem, 4, true, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(console.take(), message);
+    EXPECT_EQ(S, problem.S0);
+}
+
+TEST(AnalysisInversion, UnsizedObjectIsRefused) {
+    std::vector<int> dims = {1};
+    Values qmf = haarFilter();
+    Vantel object(vectorData<int>(1, dims.data(), 1), vectorData<double>(2, qmf.data(), 1), 2, false);
+    Values S = {1, 2, 3, 4, 5, 6, 7, 8}, AtA = {1, 0, 0, 1}, AtY(8, 1.0), thresholds(24, 0.5);
+    const int sizes[2] = {2, 4};
+    const int matrixSizes[2] = {2, 2};
+    const int waveSizes[2] = {2, 12};
+    NdimData Sv(2, sizes, S.data(), nullptr);
+    const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
+    const NdimData AtYv(2, sizes, AtY.data(), nullptr);
+    const NdimData tv(2, waveSizes, thresholds.data(), nullptr);
+    ConsoleCapture console;
+    EXPECT_EQ(object.analysisInversion(Sv, AtAv, AtYv, tv, 4, false), 1);
+    EXPECT_EQ(console.take(), kUnsized);
+    EXPECT_EQ(S, (Values{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(AnalysisInversion, ObjectWithoutOneSliceBuffersIsRefused) {
+    SolverSetup setup(solverShapes()[0], haarFilter(), false, false);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    expectRefused(setup, "ERROR: the solvers need the one-slice buffers; size the object with allocateAll.\n");
+}
+
+TEST(AnalysisInversion, MoreThanTwoWaveletDimensionsAreRefused) {
+    SolverSetup setup({"Cube4d", 4, {2, 2, 2, 2}, {1, 2, 3}, 1}, haarFilter(), false);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    expectRefused(setup, "ERROR: Only wavelets up to 2 dimensions are implemented.\n");
+}
+
+TEST(AnalysisInversion, EmptyDimensionListIsRefused) {
+    {
+        ConsoleCapture sizing;
+        SolverSetup setup({"NoDimension", 2, {2, 4, 1, 1}, {}, 1}, haarFilter(), false);
+        EXPECT_NE(setup.sizingStatus(), 0);
+        sizing.take();
+        expectRefused(setup, kUnsized);
+    }
+    SolverSetup setup(solverShapes()[0], haarFilter(), false);
+    const int listed = setup.object().dims->size;
+    setup.object().dims->size = 0;
+    expectRefused(setup, "ERROR: the solvers need at least one wavelet dimension.\n");
+    setup.object().dims->size = listed;
+}
+
+}  // namespace

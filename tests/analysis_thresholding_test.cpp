@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/console_capture.h"
+#include "support/solver_reference.h"
+
+namespace {
+
+const double kUntouched = -777.25;
+const char* const kUnsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
+
+struct Problem {
+    Values x;
+    Values thresholds;
+};
+
+Problem makeProblem(SolverSetup& setup, unsigned seed) {
+    return {patternedValues(setup.directCount(), seed, -3.0, 3.0),
+            patternedValues(setup.waveCount(), seed + 100u, 0.0, 0.8)};
+}
+
+// Runs the solver on copies of the inputs into an output prefilled with a
+// value that no result takes.
+Values solve(SolverSetup& setup, const Problem& problem, int maxIterations, int* status = nullptr) {
+    Values x = problem.x;
+    Values thresholds = problem.thresholds;
+    Values y(x.size(), kUntouched);
+    NdimData xv = setup.directView(x);
+    NdimData yv = setup.directView(y);
+    const NdimData tv = setup.waveView(thresholds);
+    const int result = setup.object().analysisThresholding(xv, yv, tv, maxIterations);
+    if (status != nullptr) *status = result;
+    return y;
+}
+
+Values clipped(const Values& u, const Values& thresholds) {
+    Values out(u.size());
+    for (size_t j = 0; j < u.size(); ++j) out[j] = clipToBox(u[j], thresholds[j]);
+    return out;
+}
+
+Values difference(const Values& a, const Values& b) {
+    Values out(a.size());
+    for (size_t j = 0; j < a.size(); ++j) out[j] = a[j] - b[j];
+    return out;
+}
+
+// The dual FISTA written out on whole arrays: every slice runs the same
+// momentum sequence, so transforming all slices at once is the same method.
+Values referenceThresholding(SolverSetup& setup, const Problem& problem, int maxIterations) {
+    const Values& x = problem.x;
+    const Values& lambda = problem.thresholds;
+    Values u = setup.forward(x);
+    Values v = u;
+    u = clipped(u, lambda);
+    double t = 1.0;
+    for (int k = 1; k < maxIterations; ++k) {
+        const double tNext = 0.5 * (1.0 + std::sqrt((4.0 * t) * t + 1.0));
+        const double beta = (t - 1.0) / tNext;
+        Values extrapolated(u.size());
+        for (size_t j = 0; j < u.size(); ++j) extrapolated[j] = (1.0 + beta) * u[j] - beta * v[j];
+        v = u;
+        const Values gradient = setup.forward(difference(setup.backward(extrapolated), x));
+        u = clipped(difference(extrapolated, gradient), lambda);
+        t = tNext;
+    }
+    return difference(x, setup.backward(u));
+}
+
+class AnalysisThresholdingShapes : public ::testing::TestWithParam<SolverShape> {};
+
+TEST_P(AnalysisThresholdingShapes, WithoutIterationsIsOneProjectionOfTheInputCoefficients) {
+    for (int maxIterations : {1, 0, -3}) {
+        SCOPED_TRACE(maxIterations);
+        SolverSetup setup(GetParam(), daubechies4Filter(), false);
+        ASSERT_EQ(setup.sizingStatus(), 0);
+        const Problem problem = makeProblem(setup, 1u);
+        const Values expected = difference(problem.x, setup.backward(clipped(setup.forward(problem.x), problem.thresholds)));
+        ConsoleCapture console;
+        int status = -1;
+        const Values y = solve(setup, problem, maxIterations, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(console.take(), "");
+        EXPECT_EQ(y, expected);
+    }
+}
+
+TEST_P(AnalysisThresholdingShapes, SecondIterationIsAPlainProjectedGradientStep) {
+    SolverSetup setup(GetParam(), daubechies4Filter(), false);
+    const Problem problem = makeProblem(setup, 2u);
+    // beta is 0 in the first iteration: no extrapolation, gradient step 1.
+    const Values u0 = clipped(setup.forward(problem.x), problem.thresholds);
+    const Values gradient = setup.forward(difference(setup.backward(u0), problem.x));
+    const Values u1 = clipped(difference(u0, gradient), problem.thresholds);
+    EXPECT_EQ(solve(setup, problem, 2), difference(problem.x, setup.backward(u1)));
+}
+
+TEST_P(AnalysisThresholdingShapes, LaterIterationsFollowTheMomentumSequence) {
+    for (int maxIterations : {3, 6}) {
+        SCOPED_TRACE(maxIterations);
+        SolverSetup setup(GetParam(), daubechies4Filter(), true);
+        const Problem problem = makeProblem(setup, 3u);
+        EXPECT_EQ(solve(setup, problem, maxIterations), referenceThresholding(setup, problem, maxIterations));
+    }
+}
+
+TEST_P(AnalysisThresholdingShapes, ZeroThresholdsReturnTheInputExactly) {
+    for (int maxIterations : {1, 5}) {
+        SCOPED_TRACE(maxIterations);
+        SolverSetup setup(GetParam(), daubechies4Filter(), false);
+        Problem problem = makeProblem(setup, 4u);
+        problem.thresholds.assign(problem.thresholds.size(), 0.0);
+        EXPECT_EQ(solve(setup, problem, maxIterations), problem.x);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AnalysisThresholdingShapes, ::testing::ValuesIn(solverShapes()),
+                         [](const ::testing::TestParamInfo<SolverShape>& info) { return info.param.name; });
+
+TEST(AnalysisThresholding, EachSliceDependsOnlyOnItsOwnInputAndThresholds) {
+    const SolverShape shape = solverShapes()[1];  // four slices of 8 along dimension 0
+    SolverSetup setup(shape, daubechies4Filter(), false);
+    ASSERT_EQ(setup.numSlices(), 4);
+    const Problem problem = makeProblem(setup, 5u);
+    const Values before = solve(setup, problem, 5);
+
+    Problem changed = problem;
+    const int slice = 2;
+    const std::vector<std::vector<int>> slices = setup.directSlices();
+    const std::vector<std::vector<int>> waveSlices = setup.waveSlices();
+    for (int offset : slices[slice]) changed.x[static_cast<size_t>(offset)] *= -2.0;
+    for (int offset : waveSlices[slice]) changed.thresholds[static_cast<size_t>(offset)] *= 0.5;
+    const Values after = solve(setup, changed, 5);
+
+    for (int i = 0; i < setup.numSlices(); ++i) {
+        bool same = true;
+        for (int offset : slices[static_cast<size_t>(i)]) same = same && after[size_t(offset)] == before[size_t(offset)];
+        EXPECT_EQ(same, i != slice) << "slice " << i;
+    }
+}
+
+// With an exactly orthonormal filter in isometric mode the transform is a
+// tight frame whose backward transform is its adjoint, so the iterates
+// minimise 1/2 |s - x|^2 + sum lambda |W s|.
+struct ObjectiveCase {
+    SolverShape shape;
+    Values qmf;
+};
+
+void PrintTo(const ObjectiveCase& objectiveCase, std::ostream* out) { *out << objectiveCase.shape.name; }
+
+class AnalysisThresholdingObjective : public ::testing::TestWithParam<ObjectiveCase> {};
+
+TEST_P(AnalysisThresholdingObjective, DecreasesWithTheIterationCountTowardsTheMinimum) {
+    SolverSetup setup(GetParam().shape, GetParam().qmf, true);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    Problem problem;
+    problem.x = patternedValues(setup.directCount(), 6u, -1.0, 1.0);
+    for (size_t j = 0; j < problem.x.size(); ++j) problem.x[j] += 2.0 * std::sin(0.2 * static_cast<double>(j));
+    problem.thresholds = patternedValues(setup.waveCount(), 7u, 0.1, 0.6);
+
+    auto objective = [&](const Values& s) {
+        double fidelity = 0.0;
+        for (size_t j = 0; j < s.size(); ++j) fidelity += (s[j] - problem.x[j]) * (s[j] - problem.x[j]);
+        return 0.5 * fidelity + weightedL1(setup.forward(s), problem.thresholds);
+    };
+    const double atInput = objective(problem.x);
+    const double minimum = objective(solve(setup, problem, 3000));
+    ASSERT_LT(minimum, atInput);
+
+    double previous = atInput;
+    double last = atInput;
+    for (int maxIterations : {1, 4, 16, 64, 256}) {
+        last = objective(solve(setup, problem, maxIterations));
+        EXPECT_LE(last, previous + 1e-12 * atInput) << maxIterations << " iterations";
+        EXPECT_GE(last, minimum - 1e-9 * atInput) << maxIterations << " iterations";
+        previous = last;
+    }
+    EXPECT_LT(last - minimum, 1e-3 * (atInput - minimum));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orthonormal, AnalysisThresholdingObjective,
+                         ::testing::Values(ObjectiveCase{{"HaarRows", 2, {2, 32, 1, 1}, {1}, 3}, haarFilter()},
+                                           ObjectiveCase{{"Daubechies4Plane", 3, {16, 16, 2, 1}, {0, 1}, 1},
+                                                         daubechies4Filter()}),
+                         [](const ::testing::TestParamInfo<ObjectiveCase>& info) { return info.param.shape.name; });
+
+// Calls that must not run: the reason is printed once, status 1, the output
+// keeps what it held.
+void expectRefused(SolverSetup& setup, const std::string& message) {
+    const Problem problem{Values(static_cast<size_t>(setup.directCount()), 1.0),
+                          Values(static_cast<size_t>(setup.waveCount()), 0.5)};
+    ConsoleCapture console;
+    int status = 0;
+    const Values y = solve(setup, problem, 4, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(console.take(), message);
+    EXPECT_EQ(y, Values(y.size(), kUntouched));
+}
+
+TEST(AnalysisThresholding, UnsizedObjectIsRefused) {
+    std::vector<int> dims = {1};
+    Values qmf = haarFilter();
+    Vantel object(vectorData<int>(1, dims.data(), 1), vectorData<double>(2, qmf.data(), 1), 2, false);
+    Values x(8, 1.0), y(8, kUntouched), thresholds(24, 0.5);
+    const int sizes[2] = {2, 4};
+    const int waveSizes[2] = {2, 12};
+    NdimData xv(2, sizes, x.data(), nullptr);
+    NdimData yv(2, sizes, y.data(), nullptr);
+    const NdimData tv(2, waveSizes, thresholds.data(), nullptr);
+    ConsoleCapture console;
+    EXPECT_EQ(object.analysisThresholding(xv, yv, tv, 4), 1);
+    EXPECT_EQ(console.take(), kUnsized);
+    EXPECT_EQ(y, Values(8, kUntouched));
+}
+
+TEST(AnalysisThresholding, ObjectWithoutOneSliceBuffersIsRefused) {
+    SolverSetup setup(solverShapes()[0], haarFilter(), false, false);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    expectRefused(setup, "ERROR: the solvers need the one-slice buffers; size the object with allocateAll.\n");
+}
+
+TEST(AnalysisThresholding, MoreThanTwoWaveletDimensionsAreRefused) {
+    SolverSetup setup({"Cube4d", 4, {2, 2, 2, 2}, {1, 2, 3}, 1}, haarFilter(), false);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    expectRefused(setup, "ERROR: Only wavelets up to 2 dimensions are implemented.\n");
+}
+
+TEST(AnalysisThresholding, EmptyDimensionListIsRefused) {
+    // Sizing refuses the list itself, leaving the object unsized.
+    {
+        ConsoleCapture sizing;
+        SolverSetup setup({"NoDimension", 2, {2, 4, 1, 1}, {}, 1}, haarFilter(), false);
+        EXPECT_NE(setup.sizingStatus(), 0);
+        sizing.take();
+        expectRefused(setup, kUnsized);
+    }
+    // A list emptied after sizing is refused by the solver itself.
+    SolverSetup setup(solverShapes()[0], haarFilter(), false);
+    const int listed = setup.object().dims->size;
+    setup.object().dims->size = 0;
+    expectRefused(setup, "ERROR: the solvers need at least one wavelet dimension.\n");
+    setup.object().dims->size = listed;
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "solver_reference.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/vector_data.h"
+
+void PrintTo(const SolverShape& shape, std::ostream* out) { *out << shape.name; }
+
+std::vector<SolverShape> solverShapes() {
+    return {
+        {"Rows2d", 2, {3, 16, 1, 1}, {1}, 2},
+        {"Columns3d", 3, {8, 2, 2, 1}, {0}, 3},
+        {"Third4d", 4, {2, 1, 8, 2}, {2}, 2},
+        {"Plane2d", 2, {8, 8, 1, 1}, {0, 1}, 2},
+        {"SwappedPlane3d", 3, {8, 4, 2, 1}, {1, 0}, 1},
+        {"OuterPlane4d", 4, {4, 2, 8, 2}, {2, 0}, 2},
+    };
+}
+
+Values haarFilter() {
+    const double h = 1.0 / std::sqrt(2.0);
+    return {h, h};
+}
+
+Values daubechies4Filter() {
+    const double s3 = std::sqrt(3.0);
+    const double d = 4.0 * std::sqrt(2.0);
+    return {(1.0 + s3) / d, (3.0 + s3) / d, (3.0 - s3) / d, (1.0 - s3) / d};
+}
+
+Values patternedValues(int count, unsigned seed, double low, double high) {
+    Values out(static_cast<size_t>(count));
+    std::uint64_t state = 0x9E3779B97F4A7C15ull * (seed + 1u);
+    for (double& v : out) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        v = low + (high - low) * unit;
+    }
+    return out;
+}
+
+NdimData denseView(Values& values, int numDims, const int* sizes) {
+    return NdimData(numDims, sizes, values.data(), nullptr);
+}
+
+namespace {
+
+std::unique_ptr<Vantel> makeSized(const SolverShape& shape, Values& qmf, bool isometric, bool allocateAll,
+                                  int* status) {
+    std::vector<int> dims = shape.dims;
+    const vectorData<int> dimList = vectorData<int>::borrow(static_cast<int>(dims.size()), dims.data(), 1);
+    const vectorData<double> filter(static_cast<int>(qmf.size()), qmf.data(), 1);
+    std::unique_ptr<Vantel> object(new Vantel(dimList, filter, shape.L, isometric));
+    // Sizing reads extents only; the view needs no elements.
+    double unused = 0.0;
+    const NdimData x(shape.numDims, shape.sizes, &unused, nullptr);
+    *status = object->setSizes(x, 1, allocateAll);
+    return object;
+}
+
+int product(const int* sizes) { return sizes[0] * sizes[1] * sizes[2] * sizes[3]; }
+
+}  // namespace
+
+SolverSetup::SolverSetup(const SolverShape& shape, const Values& qmf, bool isometric, bool allocateAll)
+    : shape_(shape), qmf_(qmf), sizingStatus_(0) {
+    object_ = makeSized(shape_, qmf_, isometric, allocateAll, &sizingStatus_);
+    int referenceStatus = 0;
+    reference_ = makeSized(shape_, qmf_, isometric, false, &referenceStatus);
+    // The wavelet-domain extents by the size rule, worked out here.
+    const int count = static_cast<int>(shape_.dims.size());
+    for (int k = 0; k < 4; ++k) waveSizes_[k] = shape_.sizes[k];
+    for (int i = 0; i < count; ++i) {
+        const int factor = count == 1 ? shape_.L + 1 : (i == 0 ? 2 * shape_.L : 2);
+        waveSizes_[shape_.dims[static_cast<size_t>(i)]] *= factor;
+    }
+}
+
+int SolverSetup::directCount() const { return product(shape_.sizes); }
+
+int SolverSetup::waveCount() const { return product(waveSizes_); }
+
+Values SolverSetup::forward(const Values& x) {
+    Values in = x;
+    Values out(static_cast<size_t>(waveCount()), 0.0);
+    NdimData xv = directView(in);
+    NdimData wv = waveView(out);
+    reference_->wavelets(xv, wv, 1);
+    return out;
+}
+
+Values SolverSetup::backward(const Values& wx) {
+    Values in = wx;
+    Values out(static_cast<size_t>(directCount()), 0.0);
+    NdimData xv = directView(out);
+    NdimData wv = waveView(in);
+    reference_->wavelets(xv, wv, -1);
+    return out;
+}
+
+std::vector<std::vector<int>> SolverSetup::sliceOffsets(const int* sizes) const {
+    bool listed[4] = {false, false, false, false};
+    for (int d : shape_.dims) listed[d] = true;
+    int sliceCount = 1;
+    for (int k = 0; k < 4; ++k) {
+        if (!listed[k]) sliceCount *= sizes[k];
+    }
+    std::vector<std::vector<int>> slices(static_cast<size_t>(sliceCount));
+    const int total = product(sizes);
+    // Elements in increasing offset order; within a slice this order is the
+    // same for every slice.
+    for (int offset = 0; offset < total; ++offset) {
+        int rest = offset;
+        int slice = 0;
+        int weight = 1;
+        for (int k = 0; k < 4; ++k) {
+            const int coordinate = rest % sizes[k];
+            rest /= sizes[k];
+            if (!listed[k]) {
+                slice += coordinate * weight;
+                weight *= sizes[k];
+            }
+        }
+        slices[static_cast<size_t>(slice)].push_back(offset);
+    }
+    return slices;
+}
+
+double clipToBox(double v, double l) {
+    const double m = l < v ? l : v;
+    return -l > m ? -l : m;
+}
+
+Values invertWithoutPivoting(const Values& matrix, int n) {
+    Values a = matrix;
+    Values inverse(static_cast<size_t>(n * n), 0.0);
+    for (int i = 0; i < n; ++i) inverse[static_cast<size_t>(i + i * n)] = 1.0;
+    auto at = [n](Values& m, int r, int c) -> double& { return m[static_cast<size_t>(r + c * n)]; };
+    for (int j = 0; j < n; ++j) {
+        const double pivot = at(a, j, j);
+        for (int c = 0; c < n; ++c) {
+            at(a, j, c) /= pivot;
+            at(inverse, j, c) /= pivot;
+        }
+        for (int r = 0; r < n; ++r) {
+            if (r == j) continue;
+            const double factor = at(a, r, j);
+            for (int c = 0; c < n; ++c) {
+                at(a, r, c) -= factor * at(a, j, c);
+                at(inverse, r, c) -= factor * at(inverse, j, c);
+            }
+        }
+    }
+    return inverse;
+}
+
+double weightedL1(const Values& values, const Values& weights) {
+    double sum = 0.0;
+    for (size_t j = 0; j < values.size(); ++j) sum += weights[j] * std::fabs(values[j]);
+    return sum;
+}
+
+Values wellConditionedMatrix(int n) {
+    Values m(static_cast<size_t>(n * n));
+    for (int c = 0; c < n; ++c) {
+        for (int r = 0; r < n; ++r) {
+            m[static_cast<size_t>(r + c * n)] = r == c ? 1.5 + 0.25 * r : (r > c ? 0.3 : 0.1) / (1.0 + std::abs(r - c));
+        }
+    }
+    return m;
+}
+
+double relativeDeviation(const Values& actual, const Values& expected) {
+    double scale = 0.0;
+    for (double e : expected) scale = std::fmax(scale, std::fabs(e));
+    double deviation = 0.0;
+    for (size_t j = 0; j < expected.size(); ++j) deviation = std::fmax(deviation, std::fabs(actual[j] - expected[j]));
+    return deviation / (1.0 + scale);
+}

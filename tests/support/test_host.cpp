@@ -1,0 +1,206 @@
+#include "test_host.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "console_capture.h"
+
+namespace {
+
+TestHost* currentHost = nullptr;
+
+bool narrow(long long value, int* out) {
+    if (value < 0 || value > INT_MAX) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+double storedAs(TestClass type, double value) {
+    switch (type) {
+        case TestClass::Single: return static_cast<double>(static_cast<float>(value));
+        case TestClass::Int32: return std::round(value);
+        case TestClass::Uint8: return value < 0 ? 0.0 : std::round(value);
+        case TestClass::Logical: return value != 0.0 ? 1.0 : 0.0;
+        default: return value;
+    }
+}
+
+bool isNumericClass(TestClass type) {
+    return type == TestClass::Double || type == TestClass::Single || type == TestClass::Int32 ||
+           type == TestClass::Uint8;
+}
+
+}  // namespace
+
+long long elementCount(const HostArray& array) {
+    long long count = 1;
+    for (long long extent : array.dims) {
+        count *= extent;
+        if (count > (1LL << 40)) count = 1LL << 40;  // enough to tell "too large"
+    }
+    return count;
+}
+
+TestHost::TestHost() { currentHost = this; }
+
+TestHost::~TestHost() { currentHost = nullptr; }
+
+TestHost& TestHost::current() { return *currentHost; }
+
+HostArray* TestHost::adopt(std::unique_ptr<HostArray> array) {
+    arrays_.push_back(std::move(array));
+    return arrays_.back().get();
+}
+
+HostArray* TestHost::ofClass(TestClass type, const std::vector<long long>& dims, const std::vector<double>& values) {
+    std::unique_ptr<HostArray> array(new HostArray);
+    array->type = type;
+    array->dims = dims;
+    const long long count = elementCount(*array);
+    if (type != TestClass::Cell && type != TestClass::Struct) {
+        array->real.resize(static_cast<size_t>(count));
+        for (long long i = 0; i < count; ++i) {
+            const double value = values.empty() ? static_cast<double>(i) : values[static_cast<size_t>(i)];
+            array->real[static_cast<size_t>(i)] = storedAs(type, value);
+        }
+    }
+    return adopt(std::move(array));
+}
+
+HostArray* TestHost::doubles(const std::vector<long long>& dims, const std::vector<double>& values) {
+    return ofClass(TestClass::Double, dims, values);
+}
+
+HostArray* TestHost::scalar(double value) { return doubles({1, 1}, {value}); }
+
+HostArray* TestHost::row(const std::vector<double>& values) {
+    return doubles({1, static_cast<long long>(values.size())}, values);
+}
+
+HostArray* TestHost::complexDoubles(const std::vector<long long>& dims) {
+    HostArray* array = doubles(dims);
+    array->complex = true;
+    array->imag.assign(array->real.size(), 1.0);
+    return array;
+}
+
+HostArray* TestHost::sparseDoubles(const std::vector<long long>& dims) {
+    HostArray* array = doubles(dims);
+    array->sparse = true;
+    return array;
+}
+
+HostArray* TestHost::huge(const std::vector<long long>& dims) {
+    std::unique_ptr<HostArray> array(new HostArray);
+    array->dims = dims;
+    return adopt(std::move(array));
+}
+
+HostArray* TestHost::structure(const std::vector<long long>& dims) { return ofClass(TestClass::Struct, dims); }
+
+void TestHost::setField(HostArray* structure, const std::string& name, const HostArray* value) {
+    for (size_t i = 0; i < structure->fieldNames.size(); ++i) {
+        if (structure->fieldNames[i] == name) {
+            structure->fieldValues[i] = value;
+            return;
+        }
+    }
+    structure->fieldNames.push_back(name);
+    structure->fieldValues.push_back(value);
+}
+
+HostArray* TestHost::options(const std::vector<std::pair<std::string, const HostArray*>>& fields) {
+    HostArray* s = structure();
+    for (const auto& field : fields) setField(s, field.first, field.second);
+    return s;
+}
+
+EntryResult callEntry(EntryFunction entry, const std::vector<const HostArray*>& inputs) {
+    HostArray* outputs[1] = {nullptr};
+    EntryResult result;
+    {
+        ConsoleCapture console;
+        entry(1, outputs, static_cast<int>(inputs.size()), inputs.data());
+        result.console = console.take();
+    }
+    result.output = outputs[0];
+    return result;
+}
+
+// The host interface over the test arrays.
+
+void hostInstallConsoleSink() {}
+
+bool hostIsDouble(const HostArray* array) { return array->type == TestClass::Double; }
+bool hostIsNumeric(const HostArray* array) { return isNumericClass(array->type); }
+bool hostIsLogical(const HostArray* array) { return array->type == TestClass::Logical; }
+bool hostIsComplex(const HostArray* array) { return array->complex; }
+bool hostIsSparse(const HostArray* array) { return array->sparse; }
+bool hostIsStruct(const HostArray* array) { return array->type == TestClass::Struct; }
+
+int hostNumberOfDimensions(const HostArray* array) {
+    int count = INT_MAX;
+    narrow(static_cast<long long>(array->dims.size()), &count);
+    return count;
+}
+
+bool hostDimension(const HostArray* array, int dim, int* extent) {
+    if (dim < 0 || static_cast<size_t>(dim) >= array->dims.size()) {
+        TestHost::current().noteMisuse();
+        return false;
+    }
+    return narrow(array->dims[static_cast<size_t>(dim)], extent);
+}
+
+bool hostElementCount(const HostArray* array, int* count) { return narrow(elementCount(*array), count); }
+
+bool hostLength(const HostArray* array, int* length) {
+    const long long rows = array->dims.empty() ? 0 : array->dims[0];
+    long long columns = 1;
+    for (size_t k = 1; k < array->dims.size(); ++k) columns *= array->dims[k];
+    return narrow(rows > columns ? rows : columns, length);
+}
+
+double* hostRealData(const HostArray* array) {
+    if (array->real.empty()) return nullptr;
+    return const_cast<double*>(array->real.data());
+}
+
+bool hostRealElement(const HostArray* array, int index, double* value) {
+    if (!isNumericClass(array->type) && array->type != TestClass::Logical) return false;
+    if (array->complex || array->sparse) return false;
+    if (index < 0 || static_cast<size_t>(index) >= array->real.size()) {
+        TestHost::current().noteMisuse();
+        return false;
+    }
+    *value = array->real[static_cast<size_t>(index)];
+    return true;
+}
+
+bool hostFindField(const HostArray* structure, const char* name, const HostArray** value) {
+    if (structure->type != TestClass::Struct) {
+        TestHost::current().noteMisuse();
+        return false;
+    }
+    for (size_t i = 0; i < structure->fieldNames.size(); ++i) {
+        if (structure->fieldNames[i] == name) {
+            *value = structure->fieldValues[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
+    std::vector<long long> dims(sizes, sizes + (numDims > 0 ? numDims : 0));
+    bool sound = numDims >= 2;
+    for (long long extent : dims) sound = sound && extent >= 0;
+    if (!sound) TestHost::current().noteMisuse();
+    HostArray* array = TestHost::current().doubles(dims);
+    std::fill(array->real.begin(), array->real.end(), 0.0);
+    array->createdByEntry = true;
+    TestHost::current().noteOutputCreated();
+    return array;
+}

@@ -1,0 +1,88 @@
+// An in-process host for the module entries: arrays of several classes,
+// complex and sparse arrays, structures and cells, any number of dimensions,
+// and arrays too large to hold (their extents only). Implements mex/host.h,
+// so the entries run exactly as under MATLAB or Octave, and records every
+// read outside an array and every call outside the host's contract.
+#ifndef VANTEL_TESTS_TEST_HOST_H
+#define VANTEL_TESTS_TEST_HOST_H
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mex/host.h"
+
+enum class TestClass { Double, Single, Int32, Uint8, Logical, Char, Cell, Struct };
+
+struct HostArray {
+    TestClass type = TestClass::Double;
+    bool complex = false;
+    bool sparse = false;
+    std::vector<long long> dims;
+    std::vector<double> real;  // element values of numeric, logical and char arrays
+    std::vector<double> imag;
+    std::vector<std::string> fieldNames;            // structures: the fields of element 0
+    std::vector<const HostArray*> fieldValues;      // may hold null (a field without value)
+    bool createdByEntry = false;
+};
+
+// Owns every array made while it is alive, also those the entries create.
+// One instance at a time.
+class TestHost {
+public:
+    TestHost();
+    ~TestHost();
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    // A double array; values default to 0, 1, 2, ... in column-major order.
+    HostArray* doubles(const std::vector<long long>& dims, const std::vector<double>& values = {});
+    HostArray* scalar(double value);
+    HostArray* row(const std::vector<double>& values);
+    // Any class, values converted as the class would store them.
+    HostArray* ofClass(TestClass type, const std::vector<long long>& dims, const std::vector<double>& values = {});
+    HostArray* complexDoubles(const std::vector<long long>& dims);
+    HostArray* sparseDoubles(const std::vector<long long>& dims);
+    // Extents only: no element is stored, every read of one is recorded.
+    HostArray* huge(const std::vector<long long>& dims);
+    // A structure array (1x1 by default) whose element 0 holds the fields set.
+    HostArray* structure(const std::vector<long long>& dims = {1, 1});
+    void setField(HostArray* structure, const std::string& name, const HostArray* value);
+    // A 1x1 structure with the given fields, in this order.
+    HostArray* options(const std::vector<std::pair<std::string, const HostArray*>>& fields);
+
+    HostArray* adopt(std::unique_ptr<HostArray> array);
+
+    int outputsCreated() const { return outputsCreated_; }
+    // Reads outside an array and calls outside the host's contract.
+    int misuses() const { return misuses_; }
+
+    static TestHost& current();
+
+    // Used by the host functions.
+    void noteOutputCreated() { ++outputsCreated_; }
+    void noteMisuse() { ++misuses_; }
+
+private:
+    std::vector<std::unique_ptr<HostArray>> arrays_;
+    int outputsCreated_ = 0;
+    int misuses_ = 0;
+};
+
+// The number of elements, the product of the extents.
+long long elementCount(const HostArray& array);
+
+// What one call of an entry left: the console text and the output slot.
+struct EntryResult {
+    std::string console;
+    HostArray* output = nullptr;
+};
+
+typedef void (*EntryFunction)(int, HostArray**, int, const HostArray* const*);
+
+// Calls the entry with the inputs and one requested output, capturing the
+// console.
+EntryResult callEntry(EntryFunction entry, const std::vector<const HostArray*>& inputs);
+
+#endif

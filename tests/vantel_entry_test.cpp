@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "mex/entries.h"
+#include "support/library_reference.h"
+#include "support/test_host.h"
+
+namespace {
+
+const char* const usage[] = {
+    "ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the direction(1 for forward and -1 for "
+    "backward).\n",
+    "The optional 3rd input parameter structure can include fields:\n",
+    "   - qmf: filter (default: Daubechies-4)\n",
+    "   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n",
+    "   - L: number of scales (default: 3)\n",
+    "   - isometric: using isometric transform or noise normalized transform (default = 0)\n",
+};
+const std::string directionError = "ERROR: The directions must be 1 for forward and -1 for backward.\n";
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<double> pseudoRandom(long long count, unsigned seed) {
+    std::vector<double> values(static_cast<size_t>(count));
+    unsigned state = seed;
+    for (double& v : values) {
+        state = state * 1103515245u + 12345u;
+        v = static_cast<double>((state >> 8) % 20001u) / 10000.0 - 1.0;
+    }
+    return values;
+}
+
+long long countOf(const std::vector<long long>& dims) {
+    long long count = 1;
+    for (long long d : dims) count *= d;
+    return count;
+}
+
+bool allZero(const HostArray* array) {
+    for (double v : array->real) {
+        if (v != 0.0) return false;
+    }
+    return true;
+}
+
+TEST(VantelEntry, FewerThanTwoInputsPrintTheUsageAndAssignNoOutput) {
+    std::string text;
+    for (const char* line : usage) text += line;
+    for (int count = 0; count < 2; ++count) {
+        TestHost host;
+        std::vector<const HostArray*> inputs;
+        if (count == 1) inputs.push_back(host.doubles({64, 64}));
+        const EntryResult result = callEntry(vantelEntry, inputs);
+        EXPECT_EQ(result.console, text);
+        EXPECT_EQ(result.output, nullptr);
+        EXPECT_EQ(host.outputsCreated(), 0);
+    }
+}
+
+struct TransformCase {
+    const char* what;
+    std::vector<long long> dims;
+    std::vector<int> dimensions;  // 1-based; empty: no option
+    int L;                        // -1: no option
+    int isometric;                // -1: no option
+    std::vector<long long> wavelet;
+};
+
+const TransformCase transformCases[] = {
+    {"64x64 without options", {64, 64}, {}, -1, -1, {64, 256}},
+    {"two dimensions, L 3", {64, 64}, {1, 2}, 3, -1, {384, 128}},
+    {"second of three dimensions, L 2", {8, 16, 5}, {2}, 2, -1, {8, 48, 5}},
+    {"first dimension, isometric", {16, 8}, {1}, -1, 1, {64, 8}},
+    {"row vector", {1, 32}, {}, 2, -1, {1, 96}},
+    {"fourth and first of four dimensions", {8, 4, 2, 8}, {4, 1}, 2, 0, {16, 4, 2, 32}},
+};
+
+HostArray* transformOptions(TestHost& host, const TransformCase& c) {
+    std::vector<std::pair<std::string, const HostArray*>> fields;
+    if (!c.dimensions.empty()) {
+        std::vector<double> values(c.dimensions.begin(), c.dimensions.end());
+        fields.push_back({"dimensions", host.row(values)});
+    }
+    if (c.L >= 0) fields.push_back({"L", host.scalar(c.L)});
+    if (c.isometric >= 0) fields.push_back({"isometric", host.scalar(c.isometric)});
+    return fields.empty() ? nullptr : host.options(fields);
+}
+
+LibrarySetup setupOf(const TransformCase& c) {
+    LibrarySetup setup;
+    if (c.dimensions.empty()) {
+        for (size_t d = 1; d < c.dims.size(); ++d) setup.dims.push_back(static_cast<int>(d));
+    } else {
+        for (int d : c.dimensions) setup.dims.push_back(d - 1);
+    }
+    if (c.L >= 0) setup.L = c.L;
+    setup.isometric = c.isometric > 0;
+    return setup;
+}
+
+TEST(VantelEntry, ForwardAndBackwardGiveTheLibrarysResults) {
+    for (const TransformCase& c : transformCases) {
+        TestHost host;
+        HostArray* x = host.doubles(c.dims, pseudoRandom(countOf(c.dims), 7));
+        HostArray* options = transformOptions(host, c);
+        std::vector<const HostArray*> forwardInputs = {x, host.scalar(1)};
+        if (options != nullptr) forwardInputs.push_back(options);
+        const EntryResult forward = callEntry(vantelEntry, forwardInputs);
+        EXPECT_EQ(forward.console, "") << c.what;
+        ASSERT_NE(forward.output, nullptr) << c.what;
+        EXPECT_EQ(forward.output->dims, c.wavelet) << c.what;
+
+        std::vector<int> sizes(c.dims.begin(), c.dims.end());
+        const LibraryResult expected = libraryTransform(setupOf(c), sizes, x->real, 1);
+        EXPECT_EQ(forward.output->real, expected.values) << c.what;
+
+        std::vector<const HostArray*> backwardInputs = {forward.output, host.scalar(-1)};
+        if (options != nullptr) backwardInputs.push_back(options);
+        const EntryResult backward = callEntry(vantelEntry, backwardInputs);
+        EXPECT_EQ(backward.console, "") << c.what;
+        ASSERT_NE(backward.output, nullptr) << c.what;
+        EXPECT_EQ(backward.output->dims, c.dims) << c.what;
+        std::vector<int> waveSizes(c.wavelet.begin(), c.wavelet.end());
+        const LibraryResult back = libraryTransform(setupOf(c), waveSizes, forward.output->real, -1);
+        EXPECT_EQ(backward.output->real, back.values) << c.what;
+        for (size_t i = 0; i < x->real.size(); ++i) {
+            ASSERT_NEAR(backward.output->real[i], x->real[i], 1e-11) << c.what << " element " << i;
+        }
+        EXPECT_EQ(host.outputsCreated(), 2);
+        EXPECT_EQ(host.misuses(), 0);
+    }
+}
+
+TEST(VantelEntry, TheDirectionIsTruncatedAndMustThenBeOneOrMinusOne) {
+    struct Case {
+        const char* what;
+        HostArray* (*make)(TestHost&);
+        bool accepted;
+        std::vector<long long> outputDims;  // of a 64x64 input
+    };
+    const Case cases[] = {
+        {"1.9", [](TestHost& h) { return h.scalar(1.9); }, true, {64, 256}},
+        {"-1.5", [](TestHost& h) { return h.scalar(-1.5); }, true, {64, 16}},
+        {"int32 1", [](TestHost& h) { return h.ofClass(TestClass::Int32, {1, 1}, {1}); }, true, {64, 256}},
+        {"[1 5]", [](TestHost& h) { return h.row({1, 5}); }, true, {64, 256}},
+        {"0", [](TestHost& h) { return h.scalar(0); }, false, {64, 16}},
+        {"2", [](TestHost& h) { return h.scalar(2); }, false, {64, 256}},
+        {"-2", [](TestHost& h) { return h.scalar(-2); }, false, {64, 16}},
+        {"0.99", [](TestHost& h) { return h.scalar(0.99); }, false, {64, 16}},
+        {"NaN", [](TestHost& h) { return h.scalar(kNaN); }, false, {64, 16}},
+        {"1e10", [](TestHost& h) { return h.scalar(1e10); }, false, {64, 16}},
+        {"-Inf", [](TestHost& h) { return h.scalar(-std::numeric_limits<double>::infinity()); }, false, {64, 16}},
+        {"empty", [](TestHost& h) { return h.doubles({0, 0}); }, false, {64, 16}},
+        {"char '1'", [](TestHost& h) { return h.ofClass(TestClass::Char, {1, 1}, {49}); }, false, {64, 16}},
+        {"complex", [](TestHost& h) { return h.complexDoubles({1, 1}); }, false, {64, 16}},
+        {"cell", [](TestHost& h) { return h.ofClass(TestClass::Cell, {1, 1}); }, false, {64, 16}},
+    };
+    for (const Case& c : cases) {
+        TestHost host;
+        HostArray* x = host.doubles({64, 64}, pseudoRandom(64 * 64, 3));
+        const EntryResult result = callEntry(vantelEntry, {x, c.make(host)});
+        ASSERT_NE(result.output, nullptr) << c.what;
+        EXPECT_EQ(result.output->dims, c.outputDims) << c.what;
+        EXPECT_EQ(result.console, c.accepted ? "" : directionError) << c.what;
+        EXPECT_EQ(allZero(result.output), !c.accepted) << c.what;
+        EXPECT_EQ(host.misuses(), 0) << c.what;
+    }
+}
+
+TEST(VantelEntry, FailuresPrintInStepOrderAndReturnZeros) {
+    const std::string notices = std::string("Number of scales set to default value (3)\n") +
+                                "Isometric mode ''isometric'' set to default value (0).\n" +
+                                "Filter ''qmf'' set to default value (Daubechies-4).\n" +
+                                "Wavelet dimensions ''dimensions'' set to default value (all but 1).\n";
+    struct Case {
+        const char* what;
+        std::vector<long long> dims;
+        double direction;
+        std::vector<std::pair<std::string, std::vector<double>>> fields;
+        std::string console;
+        std::vector<long long> outputDims;
+    };
+    const Case cases[] = {
+        {"repeated dimension", {64, 64}, 1, {{"dimensions", {2, 2}}},
+         "ERROR: cannot perform more one wavelet transform on dimension 2.\n", {0, 0}},
+        {"dimension out of range", {64, 64}, 1, {{"dimensions", {5}}},
+         "ERROR: Wavelets can only be performed on dimensions 1 to 4.\n", {0, 0}},
+        {"not a multiple of 2^L", {64, 60}, 1, {},
+         "ERROR: dimension 2 must be a multiple of 2^(L).\n(60 not a multiple of 8)\n", {0, 0}},
+        {"verbose, then direction, notices and sizing", {64, 60}, 5, {{"verbose", {1}}},
+         directionError + notices + "ERROR: dimension 2 in the direct domain should have been a multiple of 2^(L).\n",
+         {0, 0}},
+        {"verbose with a sound call", {64, 64}, 2, {{"verbose", {1}}}, directionError + notices, {64, 256}},
+        {"negative L", {64, 64}, 1, {{"L", {-1}}},
+         "ERROR: The number of levels, L, must be a non-negative integer.\n", {0, 0}},
+        {"negative L and a bad direction", {64, 64}, 3, {{"L", {-4}}, {"dimensions", {1, 2}}},
+         directionError + "ERROR: The number of levels, L, must be a non-negative integer.\n", {0, 0}},
+        {"refused option value", {64, 64}, 1, {{"isometric", {kNaN}}},
+         "ERROR: option 'isometric' must be a real number (finite, within the 32-bit integer range).\n", {0, 0}},
+        {"empty wavelet dimension", {8, 0}, 1, {}, "ERROR: dimension 2 is empty and cannot be transformed.\n", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        TestHost host;
+        std::vector<const HostArray*> inputs = {host.doubles(c.dims), host.scalar(c.direction)};
+        if (!c.fields.empty()) {
+            std::vector<std::pair<std::string, const HostArray*>> fields;
+            for (const auto& f : c.fields) fields.push_back({f.first, host.row(f.second)});
+            inputs.push_back(host.options(fields));
+        }
+        const EntryResult result = callEntry(vantelEntry, inputs);
+        EXPECT_EQ(result.console, c.console) << c.what;
+        ASSERT_NE(result.output, nullptr) << c.what;
+        EXPECT_EQ(result.output->dims, c.outputDims) << c.what;
+        EXPECT_TRUE(allZero(result.output)) << c.what;
+        EXPECT_EQ(host.outputsCreated(), 1) << c.what;
+        EXPECT_EQ(host.misuses(), 0) << c.what;
+    }
+}
+
+TEST(VantelEntry, ARefusedInputGivesAnEmptyOutputAndNoComputation) {
+    struct Case {
+        const char* what;
+        HostArray* (*make)(TestHost&);
+        bool withDimensions;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"five dimensions", [](TestHost& h) { return h.doubles({4, 4, 2, 2, 2}); }, false,
+         "ERROR: only data up to 4 dimensions are supported.\n"},
+        {"five dimensions with a dimensions option", [](TestHost& h) { return h.doubles({4, 4, 2, 2, 2}); }, true,
+         "ERROR: only data up to 4 dimensions are supported.\n"},
+        {"single", [](TestHost& h) { return h.ofClass(TestClass::Single, {8, 8}); }, true,
+         "ERROR: x must be a real, non-sparse double array.\n"},
+        {"sparse", [](TestHost& h) { return h.sparseDoubles({8, 8}); }, false,
+         "ERROR: x must be a real, non-sparse double array.\n"},
+        {"logical", [](TestHost& h) { return h.ofClass(TestClass::Logical, {8, 8}); }, false,
+         "ERROR: x must be a real, non-sparse double array.\n"},
+    };
+    for (const Case& c : cases) {
+        TestHost host;
+        std::vector<const HostArray*> inputs = {c.make(host), host.scalar(1)};
+        if (c.withDimensions) inputs.push_back(host.options({{"dimensions", host.row({1, 2})}}));
+        const EntryResult result = callEntry(vantelEntry, inputs);
+        EXPECT_EQ(result.console, c.console) << c.what;
+        ASSERT_NE(result.output, nullptr) << c.what;
+        EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what;
+        EXPECT_EQ(host.misuses(), 0) << c.what;
+    }
+}
+
+TEST(VantelEntry, InputsAfterTheThirdAreIgnored) {
+    TestHost host;
+    HostArray* x = host.doubles({16, 16}, pseudoRandom(256, 5));
+    const EntryResult result =
+        callEntry(vantelEntry, {x, host.scalar(1), host.options({{"L", host.scalar(1)}}), host.scalar(kNaN)});
+    EXPECT_EQ(result.console, "");
+    ASSERT_NE(result.output, nullptr);
+    EXPECT_EQ(result.output->dims, std::vector<long long>({16, 32}));
+}
+
+TEST(VantelEntry, AnEmptyArrayWithoutSlicesIsReportedUnsized) {
+    TestHost host;
+    const EntryResult result = callEntry(vantelEntry, {host.doubles({0, 8}), host.scalar(1)});
+    EXPECT_EQ(result.console, "C CODE ERROR: Sizes must be initialized before using wavelets");
+    ASSERT_NE(result.output, nullptr);
+    EXPECT_EQ(result.output->dims, std::vector<long long>({0, 32}));
+}
+
+}  // namespace

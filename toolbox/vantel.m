@@ -1,0 +1,31 @@
+%VANTEL  Redundant multi-scale wavelet transform, forward or backward.
+%   WX = VANTEL(X, 1) computes the forward undecimated (redundant) wavelet
+%   transform of the real double array X (up to four dimensions) along
+%   every dimension but the first, with periodic boundaries.
+%   X = VANTEL(WX, -1) computes the backward transform of WX.
+%   Y = VANTEL(X, DIRECTION, OPTIONS) takes its settings from the structure
+%   OPTIONS. DIRECTION is truncated toward zero and must then be 1 or -1.
+%
+%   Fields of OPTIONS (every one optional):
+%     L           number of scales (default: 3)
+%     isometric   1 for the isometric transform, 0 for the noise normalized
+%                 transform (default = 0)
+%     qmf         filter (default: Daubechies-4)
+%     dimensions  vector of the wavelet dimension(s), one or two of them
+%                 (default: all but dimension 1)
+%     verbose     1 prints a notice for every field left at its default
+%
+%   Sizes: along one wavelet dimension the forward transform multiplies its
+%   size by L+1 (band 0 holds the approximation, bands 1 to L the details,
+%   scale 1 the finest); along two dimensions, listed d0 then d1, the size
+%   of d0 is multiplied by 2*L and that of d1 by 2. Every other size stays.
+%   Along each wavelet dimension the size of X must be a multiple of 2^L.
+%   The backward transform divides in the same way.
+%
+%   Example:
+%     x = randn(64, 64);
+%     wx = vantel(x, 1);                        % 64 x 256
+%     xr = vantel(wx, -1);                      % 64 x 64, equal to x
+%     w2 = vantel(x, 1, struct('dimensions', [1 2], 'L', 3));  % 384 x 128
+%
+%   See also VANTELTHRESHOLDING, VANTELINVERSION.

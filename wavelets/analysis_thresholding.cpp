@@ -1,0 +1,70 @@
+// Denoising with an analysis prior: per slice, accelerated projected gradient
+// (FISTA) on the dual of  min_s 1/2 |s - x|^2 + sum_j lambda_j |(W s)_j|,
+// with a fixed number of iterations. The result is s = x - W'u.
+#include <cmath>
+
+#include "../core/ndim_data_operations.h"
+#include "solver_preconditions.h"
+#include "solver_slice_steps.h"
+#include "vantel.h"
+
+int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations) {
+    if (refuseSolverCall(*this) != 0) return 1;
+
+    const int n_w = get_current_wx_slice().numel;
+    const bool iterating = maxIterations > 1;
+    // The previous and the saved dual iterate, one wavelet-domain slice each,
+    // shared by all slices; a single projection needs neither.
+    NdimData* previous = nullptr;
+    NdimData* saved = nullptr;
+    if (iterating) {
+        previous = new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps());
+        saved = new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps());
+    }
+
+    for (int i = 0; i < numSlices; ++i) {
+        NdimData xs = x.getSlice(*dims, i);
+        NdimData ys = y.getSlice(*dims, i);
+        NdimData u = get_current_wx_slice();
+        const NdimData ts = thresholds.getSlice(*dims, i);
+        NdimData v;
+        NdimData z;
+
+        transformSlice(*this, xs, u, 1);
+        if (iterating) {
+            v = previous->getSlice(*dims, 0);
+            z = saved->getSlice(*dims, 0);
+            // Taken before the projection; the first iteration weighs it by 0.
+            copyBlock(u, v, n_w);
+        }
+        (1.0 * u).LinfProjectTo(u, ts, 1.0);
+
+        double t = 1.0;
+        for (int iteration = 1; iteration < maxIterations; ++iteration) {
+            const double tNext = 0.5 * (1.0 + std::sqrt((4.0 * t) * t + 1.0));
+            const double beta = (t - 1.0) / tNext;
+            const double onePlusBeta = 1.0 + beta;
+            const double minusBeta = -beta;
+
+            copyBlock(u, z, n_w);
+            (onePlusBeta * u + minusBeta * v).computeTo(u);  // extrapolated point
+            copyBlock(z, v, n_w);                           // iterate before extrapolation
+            copyBlock(u, z, n_w);                           // extrapolated point
+
+            transformSlice(*this, ys, u, -1);
+            (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'u - xs
+            transformSlice(*this, ys, u, 1);      // gradient of the dual objective
+            (1.0 * z - 1.0 * u).LinfProjectTo(u, ts, 1.0);
+            t = tNext;
+        }
+
+        transformSlice(*this, ys, u, -1);
+        (1.0 * xs - 1.0 * ys).computeTo(ys);
+    }
+
+    if (iterating) {
+        delete previous;
+        delete saved;
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+#include "solver_preconditions.h"
+
+#include "../core/console.h"
+
+int refuseSolverCall(const Vantel& object) {
+    if (object.numSlices == 0) {
+        consolePrintf("C CODE ERROR: Sizes must be initialized before using wavelets");
+        return 1;
+    }
+    if (object.dims->size < 1) {
+        consolePrintf("ERROR: the solvers need at least one wavelet dimension.\n");
+        return 1;
+    }
+    if (object.dims->size > 2) {
+        consolePrintf("ERROR: Only wavelets up to 2 dimensions are implemented.\n");
+        return 1;
+    }
+    if (object.internal_wx == nullptr || object.internal_x == nullptr) {
+        consolePrintf("ERROR: the solvers need the one-slice buffers; size the object with allocateAll.\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+// What both solvers need before they may touch anything: a sized object, one
+// or two wavelet dimensions (the slice transforms handle no other count, and
+// a refused transform would leave the solver iterating on unwritten buffers)
+// and the one-slice buffers that sizing makes only when asked to.
+#ifndef VANTEL_WAVELETS_SOLVER_PRECONDITIONS_H
+#define VANTEL_WAVELETS_SOLVER_PRECONDITIONS_H
+
+#include "vantel.h"
+
+// Prints the one reason and returns 1 when a solver must not run on the
+// object; returns 0 when it may.
+int refuseSolverCall(const Vantel& object);
+
+#endif
