@@ -40,10 +40,6 @@ Values patternedValues(int count, unsigned seed, double low, double high) {
     return out;
 }
 
-NdimData denseView(Values& values, int numDims, const int* sizes) {
-    return NdimData(numDims, sizes, values.data(), nullptr);
-}
-
 namespace {
 
 std::unique_ptr<Vantel> makeSized(const SolverShape& shape, Values& qmf, bool isometric, bool allocateAll,

@@ -13,6 +13,7 @@
 
 #include "core/ndim_data.h"
 #include "wavelets/vantel.h"
+#include "wavelet_setup.h"
 
 typedef std::vector<double> Values;
 
@@ -38,9 +39,6 @@ Values daubechies4Filter();
 
 // Deterministic values uniformly spread over [low, high).
 Values patternedValues(int count, unsigned seed, double low, double high);
-
-// A dense borrowing view of values with the shape's dimensions.
-NdimData denseView(Values& values, int numDims, const int* sizes);
 
 // An object for the shape and filter, sized forward from an array of the
 // shape (with or without its one-slice buffers), plus everything the tests
