@@ -1,0 +1,55 @@
+// Inner loops of the filter pairs, free of any remainder per tap, written so
+// that the compiler vectorises them. Every output keeps its own sum, started
+// at 0.0 and added to tap by tap for k = 0, 1, ... (synthesis: the low term,
+// then the high term, at every k), so results equal those of the plain loops
+// bit for bit.
+//
+// Two shapes of work:
+// - along: one vector at a time, read from a periodic extension (a copy of
+//   the vector followed by its first entries), so that tap k of output i is
+//   entry i + offset[k] with no wrap; blocks of neighbouring outputs are
+//   formed together.
+// - across: a group of vectors lying side by side (their entries at one
+//   position are neighbours in memory, step 1), formed lane by lane; the
+//   wrap is one comparison per tap and position, shared by the group.
+#ifndef VANTEL_WAVELETS_FILTER_KERNELS_H
+#define VANTEL_WAVELETS_FILTER_KERNELS_H
+
+#include <cstddef>
+
+// Tap offsets (k*dilation) mod n for k < taps, and their periodic
+// complements (n - that) mod n, which turn the synthesis taps i - k*dilation
+// into i + complement. Returns the largest offset written. Needs n >= 1.
+int analysisOffsets(int n, int dilation, int taps, int* offsets);
+int synthesisOffsets(int n, int dilation, int taps, int* offsets);
+
+// extension[j] = v[(j mod n)*step] for j < n + maxOffset (maxOffset < n).
+void periodicExtension(const double* v, std::ptrdiff_t step, int n, int maxOffset, double* extension);
+
+// Filter taps and their count, shared by every kernel call of a pass.
+struct FilterPair {
+    const double* low;
+    const double* high;
+    int taps;
+};
+
+// One vector from its extension: lo[i*loStep] and hi[i*hiStep] for i < n.
+void analysisAlong(const double* extension, int n, const int* offsets, const FilterPair& filters, double* lo,
+                   std::ptrdiff_t loStep, double* hi, std::ptrdiff_t hiStep);
+
+// One vector from the extensions of its two inputs: out[i*outStep], i < n.
+void synthesisAlong(const double* loExtension, const double* hiExtension, int n, const int* offsets,
+                    const FilterPair& filters, double* out, std::ptrdiff_t outStep);
+
+// A group of `lanes` vectors of n entries: entry i of lane b of the input is
+// in[b + i*inAlong]; of the outputs lo[b*loAcross + i*loAlong] and likewise.
+void analysisAcross(const double* in, std::ptrdiff_t inAlong, double* lo, std::ptrdiff_t loAcross,
+                    std::ptrdiff_t loAlong, double* hi, std::ptrdiff_t hiAcross, std::ptrdiff_t hiAlong, int n,
+                    int lanes, const int* offsets, const FilterPair& filters);
+
+// Synthesis of a group: both inputs have their lanes at step 1.
+void synthesisAcross(const double* lo, std::ptrdiff_t loAlong, const double* hi, std::ptrdiff_t hiAlong,
+                     double* out, std::ptrdiff_t outAcross, std::ptrdiff_t outAlong, int n, int lanes,
+                     const int* offsets, const FilterPair& filters);
+
+#endif

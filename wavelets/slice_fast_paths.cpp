@@ -1,0 +1,144 @@
+// When the fast transform paths may run: every region a scale loop cuts must
+// fit (so that the plain loops would print nothing and skip nothing) and
+// the scratch must serve the vector lengths. Otherwise the callers run the
+// plain loops, which report what does not fit.
+#include "vantel.h"
+
+namespace {
+
+// Neighbouring one-dimensional slices transformed together: enough to read
+// whole cache lines across them, few enough to stay in the caches.
+const int SLAB_WIDTH = 8;
+
+Region regionOf(const NdimData& view) {
+    Region r;
+    r.data = view.data;
+    for (int k = 0; k < 4; ++k) {
+        r.sizes[k] = view.sizes[k];
+        r.steps[k] = view.steps[k];
+    }
+    return r;
+}
+
+// The region of one vector of `length` entries along d, in the slice's
+// other steps (extent 1 there).
+Region vectorRegion(const vectorData<double>& v, const NdimData& slice, int d, int length) {
+    Region r = regionOf(slice);
+    r.data = v.data;
+    for (int k = 0; k < 4; ++k) r.sizes[k] = 1;
+    r.sizes[d] = length;
+    r.steps[d] = v.step;
+    return r;
+}
+
+bool validDimension(int d) { return d >= 0 && d < 4; }
+
+// The lowest dimension other than d with more than one entry, or -1.
+int neighbourDimension(const int sizes[4], int d) {
+    for (int k = 0; k < 4; ++k) {
+        if (k != d && sizes[k] > 1) return k;
+    }
+    return -1;
+}
+
+int minimum(int a, int b) { return a < b ? a : b; }
+
+}  // namespace
+
+TransformFilters Vantel::transformFilters() const {
+    TransformFilters f;
+    f.forward.low = forwardLowPass->data;
+    f.forward.high = forwardHighPass->data;
+    f.forward.taps = forwardLowPass->size;
+    f.backward.low = backwardLowPass->data;
+    f.backward.high = backwardHighPass->data;
+    f.backward.taps = backwardLowPass->size;
+    f.L = L;
+    return f;
+}
+
+void Vantel::allocateScratch() {
+    int maxLength = 0;
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        if (xSize[d] > maxLength) maxLength = xSize[d];
+    }
+    std::size_t slab = 0;
+    if (dims->size == 1) {
+        const int d = (*dims)[0];
+        const int e = neighbourDimension(xSize, d);
+        const int width = e < 0 ? 1 : minimum(SLAB_WIDTH, xSize[e]);
+        slab = static_cast<std::size_t>(width) * static_cast<std::size_t>(xSize[d]);
+    }
+    scratch_.allocate(maxLength, forwardLowPass->size, slab);
+}
+
+bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
+                         const NdimData& wxSlice, int direction) {
+    const int d = (*dims)[0];
+    const int n = xv.size;
+    if (L < 1 || n < 1 || !validDimension(d) || internal_work == nullptr) return false;
+    if (static_cast<long long>(L + 1) * n > wv.size) return false;
+    if (internal_work->getVector(d, 0).size < n) return false;
+    if (scratch_.slabCapacity() < static_cast<std::size_t>(n)) return false;
+    if (!scratchFits(scratch_.passes(), n, forwardLowPass->size)) return false;
+    const Region x = vectorRegion(xv, xSlice, d, n);
+    const Region wx = vectorRegion(wv, wxSlice, d, (L + 1) * n);
+    fastTransform1D(x, wx, d, transformFilters(), direction, scratch_.slab(), scratch_.passes());
+    return true;
+}
+
+bool Vantel::fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction) {
+    if (dims->size != 2 || L < 1 || internal_work == nullptr) return false;
+    const int d0 = (*dims)[0];
+    const int d1 = (*dims)[1];
+    if (!validDimension(d0) || !validDimension(d1) || d0 == d1) return false;
+    const int n0 = xSlice.sizes[d0];
+    const int n1 = xSlice.sizes[d1];
+    if (n0 < 1 || n1 < 1) return false;
+    for (int k = 0; k < 4; ++k) {
+        if (k != d0 && k != d1 && (xSlice.sizes[k] != 1 || wxSlice.sizes[k] != 1)) return false;
+    }
+    if (wxSlice.sizes[d0] < 2LL * L * n0 || wxSlice.sizes[d1] < 2LL * n1) return false;
+    if (internal_work->sizes[d0] != 2 * n0 || internal_work->sizes[d1] != n1) return false;
+    if (!scratchFits(scratch_.passes(), n0 > n1 ? n0 : n1, forwardLowPass->size)) return false;
+    fastTransform2D(regionOf(xSlice), regionOf(wxSlice), d0, d1, transformFilters(), direction,
+                    internal_work->data, scratch_.passes());
+    return true;
+}
+
+bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
+    if (dims->size != 1 || L < 1) return false;
+    const int d = (*dims)[0];
+    if (!validDimension(d)) return false;
+    for (int k = 0; k < 4; ++k) {
+        if (x.sizes[k] != xSize[k] || wx.sizes[k] != wxSize[k]) return false;
+    }
+    const int n = xSize[d];
+    if (n < 1 || !scratchFits(scratch_.passes(), n, forwardLowPass->size)) return false;
+    const std::size_t capacity = scratch_.slabCapacity() / static_cast<std::size_t>(n);
+    if (capacity < 1) return false;
+    const int e = neighbourDimension(xSize, d);
+    int width = 1;
+    if (e >= 0) {
+        width = minimum(SLAB_WIDTH, xSize[e]);
+        if (capacity < static_cast<std::size_t>(width)) width = static_cast<int>(capacity);
+    }
+    const TransformFilters filters = transformFilters();
+    // Slices are numbered with the coordinate along e fastest, so a run of
+    // consecutive slices lies side by side along e.
+    for (int s = 0; s < numSlices;) {
+        const int count = e < 0 ? 1 : minimum(width, xSize[e] - s % xSize[e]);
+        const NdimData xs = x.getSlice(*dims, s);
+        const NdimData ws = wx.getSlice(*dims, s);
+        Region xr = regionOf(xs);
+        Region wr = regionOf(ws);
+        if (e >= 0) {
+            xr.sizes[e] = count;
+            wr.sizes[e] = count;
+        }
+        fastTransform1D(xr, wr, d, filters, direction, scratch_.slab(), scratch_.passes());
+        s += count;
+    }
+    return true;
+}
