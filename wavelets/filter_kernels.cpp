@@ -8,21 +8,6 @@ namespace {
 
 typedef std::ptrdiff_t Offset;
 
-// Offsets advance by (dilation mod n) and wrap by comparison, so k*dilation
-// is never formed (it may exceed the int range).
-int tapOffsets(int n, int dilation, int taps, bool complement, int* offsets) {
-    const int advance = dilation % n;
-    int largest = 0;
-    int o = 0;
-    for (int k = 0; k < taps; ++k) {
-        const int value = (complement && o != 0) ? n - o : o;
-        offsets[k] = value;
-        if (value > largest) largest = value;
-        o = (o >= n - advance) ? o - (n - advance) : o + advance;
-    }
-    return largest;
-}
-
 template <int W, bool UNIT>
 inline void analysisBlockAlong(const double* __restrict extension, const int* __restrict offsets,
                                const FilterPair& f, double* __restrict lo, Offset loStep, double* __restrict hi,
@@ -67,14 +52,17 @@ inline void synthesisBlockAlong(const double* __restrict loExtension, const doub
     for (int w = 0; w < W; ++w) out[UNIT ? w : w * outStep] = sum[w];
 }
 
-const int ALONG_WIDTH = 8;
+// Synthesis adds two terms per tap to one sum, so it takes twice as many
+// outputs at once to keep as many independent additions in flight.
+const int ANALYSIS_WIDTH = 8;
+const int SYNTHESIS_WIDTH = 16;
 
 template <bool UNIT>
 void analysisAlongAll(const double* extension, int n, const int* offsets, const FilterPair& f, double* lo,
                       Offset loStep, double* hi, Offset hiStep) {
     int i = 0;
-    for (; i + ALONG_WIDTH <= n; i += ALONG_WIDTH) {
-        analysisBlockAlong<ALONG_WIDTH, UNIT>(extension + i, offsets, f, lo + i * loStep, loStep, hi + i * hiStep,
+    for (; i + ANALYSIS_WIDTH <= n; i += ANALYSIS_WIDTH) {
+        analysisBlockAlong<ANALYSIS_WIDTH, UNIT>(extension + i, offsets, f, lo + i * loStep, loStep, hi + i * hiStep,
                                               hiStep);
     }
     for (; i < n; ++i) analysisBlockAlong<1, UNIT>(extension + i, offsets, f, lo + i * loStep, loStep,
@@ -85,8 +73,8 @@ template <bool UNIT>
 void synthesisAlongAll(const double* loExtension, const double* hiExtension, int n, const int* offsets,
                        const FilterPair& f, double* out, Offset outStep) {
     int i = 0;
-    for (; i + ALONG_WIDTH <= n; i += ALONG_WIDTH) {
-        synthesisBlockAlong<ALONG_WIDTH, UNIT>(loExtension + i, hiExtension + i, offsets, f, out + i * outStep,
+    for (; i + SYNTHESIS_WIDTH <= n; i += SYNTHESIS_WIDTH) {
+        synthesisBlockAlong<SYNTHESIS_WIDTH, UNIT>(loExtension + i, hiExtension + i, offsets, f, out + i * outStep,
                                                outStep);
     }
     for (; i < n; ++i) {
@@ -94,145 +82,155 @@ void synthesisAlongAll(const double* loExtension, const double* hiExtension, int
     }
 }
 
-// W lanes of one position i: tap k reads the row at position
-// i + offsets[k], wrapped once (offsets are below n).
+// W lanes of position i: tap k reads the row at position i + offsets[k]
+// (analysis) or i - offsets[k] (synthesis), wrapped once since offsets are
+// below n.
 template <int W, bool UNIT>
-void analysisLanes(const double* __restrict in, Offset inAlong, double* __restrict lo, Offset loAcross,
-                   Offset loAlong, double* __restrict hi, Offset hiAcross, Offset hiAlong, int n,
-                   const int* __restrict offsets, const FilterPair& f) {
-    for (int i = 0; i < n; ++i) {
-        double sumLow[W];
-        double sumHigh[W];
+inline void analysisLanes(const double* __restrict in, Offset inAlong, int i, int n, const int* __restrict offsets,
+                          const FilterPair& f, double* __restrict lo, Offset loAcross, double* __restrict hi,
+                          Offset hiAcross) {
+    double sumLow[W];
+    double sumHigh[W];
+    for (int w = 0; w < W; ++w) {
+        sumLow[w] = 0.0;
+        sumHigh[w] = 0.0;
+    }
+    for (int k = 0; k < f.taps; ++k) {
+        int p = i + offsets[k];
+        if (p >= n) p -= n;
+        const double* row = in + p * inAlong;
+        const double cl = f.low[k];
+        const double ch = f.high[k];
         for (int w = 0; w < W; ++w) {
-            sumLow[w] = 0.0;
-            sumHigh[w] = 0.0;
+            sumLow[w] += row[w] * cl;
+            sumHigh[w] += row[w] * ch;
         }
-        for (int k = 0; k < f.taps; ++k) {
-            int p = i + offsets[k];
-            if (p >= n) p -= n;
-            const double* row = in + p * inAlong;
-            const double cl = f.low[k];
-            const double ch = f.high[k];
-            for (int w = 0; w < W; ++w) {
-                sumLow[w] += row[w] * cl;
-                sumHigh[w] += row[w] * ch;
-            }
-        }
-        double* l = lo + i * loAlong;
-        double* h = hi + i * hiAlong;
-        for (int w = 0; w < W; ++w) {
-            l[UNIT ? w : w * loAcross] = sumLow[w];
-            h[UNIT ? w : w * hiAcross] = sumHigh[w];
-        }
+    }
+    for (int w = 0; w < W; ++w) {
+        lo[UNIT ? w : w * loAcross] = sumLow[w];
+        hi[UNIT ? w : w * hiAcross] = sumHigh[w];
     }
 }
 
 template <int W, bool UNIT>
-void synthesisLanes(const double* __restrict lo, Offset loAlong, const double* __restrict hi, Offset hiAlong,
-                    double* __restrict out, Offset outAcross, Offset outAlong, int n, const int* __restrict offsets,
-                    const FilterPair& f) {
-    for (int i = 0; i < n; ++i) {
-        double sum[W];
-        for (int w = 0; w < W; ++w) sum[w] = 0.0;
-        for (int k = 0; k < f.taps; ++k) {
-            int p = i + offsets[k];
-            if (p >= n) p -= n;
-            const double* a = lo + p * loAlong;
-            const double* b = hi + p * hiAlong;
-            const double cl = f.low[k];
-            const double ch = f.high[k];
-            for (int w = 0; w < W; ++w) {
-                sum[w] += a[w] * cl;
-                sum[w] += b[w] * ch;
-            }
+inline void synthesisLanes(const double* __restrict lo, Offset loAlong, const double* __restrict hi, Offset hiAlong,
+                           int i, int n, const int* __restrict offsets, const FilterPair& f, double* __restrict out,
+                           Offset outAcross) {
+    double sum[W];
+    for (int w = 0; w < W; ++w) sum[w] = 0.0;
+    for (int k = 0; k < f.taps; ++k) {
+        int p = i - offsets[k];
+        if (p < 0) p += n;
+        const double* a = lo + p * loAlong;
+        const double* b = hi + p * hiAlong;
+        const double cl = f.low[k];
+        const double ch = f.high[k];
+        for (int w = 0; w < W; ++w) {
+            sum[w] += a[w] * cl;
+            sum[w] += b[w] * ch;
         }
-        double* o = out + i * outAlong;
-        for (int w = 0; w < W; ++w) o[UNIT ? w : w * outAcross] = sum[w];
     }
+    for (int w = 0; w < W; ++w) out[UNIT ? w : w * outAcross] = sum[w];
 }
 
+// Position by position, all lanes of a position in groups of 8, 4, 2, 1.
 template <bool UNIT>
 void analysisAcrossAll(const double* in, Offset inAlong, double* lo, Offset loAcross, Offset loAlong, double* hi,
                        Offset hiAcross, Offset hiAlong, int n, int lanes, const int* offsets, const FilterPair& f) {
-    int b = 0;
-    for (; b + 8 <= lanes; b += 8) {
-        analysisLanes<8, UNIT>(in + b, inAlong, lo + b * loAcross, loAcross, loAlong, hi + b * hiAcross, hiAcross,
-                               hiAlong, n, offsets, f);
-    }
-    if (b + 4 <= lanes) {
-        analysisLanes<4, UNIT>(in + b, inAlong, lo + b * loAcross, loAcross, loAlong, hi + b * hiAcross, hiAcross,
-                               hiAlong, n, offsets, f);
-        b += 4;
-    }
-    if (b + 2 <= lanes) {
-        analysisLanes<2, UNIT>(in + b, inAlong, lo + b * loAcross, loAcross, loAlong, hi + b * hiAcross, hiAcross,
-                               hiAlong, n, offsets, f);
-        b += 2;
-    }
-    if (b < lanes) {
-        analysisLanes<1, UNIT>(in + b, inAlong, lo + b * loAcross, loAcross, loAlong, hi + b * hiAcross, hiAcross,
-                               hiAlong, n, offsets, f);
+    for (int i = 0; i < n; ++i) {
+        double* l = lo + i * loAlong;
+        double* h = hi + i * hiAlong;
+        int b = 0;
+        for (; b + 8 <= lanes; b += 8) {
+            analysisLanes<8, UNIT>(in + b, inAlong, i, n, offsets, f, l + b * loAcross, loAcross, h + b * hiAcross,
+                                   hiAcross);
+        }
+        if (b + 4 <= lanes) {
+            analysisLanes<4, UNIT>(in + b, inAlong, i, n, offsets, f, l + b * loAcross, loAcross, h + b * hiAcross,
+                                   hiAcross);
+            b += 4;
+        }
+        if (b + 2 <= lanes) {
+            analysisLanes<2, UNIT>(in + b, inAlong, i, n, offsets, f, l + b * loAcross, loAcross, h + b * hiAcross,
+                                   hiAcross);
+            b += 2;
+        }
+        if (b < lanes) {
+            analysisLanes<1, UNIT>(in + b, inAlong, i, n, offsets, f, l + b * loAcross, loAcross, h + b * hiAcross,
+                                   hiAcross);
+        }
     }
 }
 
 template <bool UNIT>
 void synthesisAcrossAll(const double* lo, Offset loAlong, const double* hi, Offset hiAlong, double* out,
                         Offset outAcross, Offset outAlong, int n, int lanes, const int* offsets, const FilterPair& f) {
-    int b = 0;
-    for (; b + 8 <= lanes; b += 8) {
-        synthesisLanes<8, UNIT>(lo + b, loAlong, hi + b, hiAlong, out + b * outAcross, outAcross, outAlong, n,
-                                offsets, f);
-    }
-    if (b + 4 <= lanes) {
-        synthesisLanes<4, UNIT>(lo + b, loAlong, hi + b, hiAlong, out + b * outAcross, outAcross, outAlong, n,
-                                offsets, f);
-        b += 4;
-    }
-    if (b + 2 <= lanes) {
-        synthesisLanes<2, UNIT>(lo + b, loAlong, hi + b, hiAlong, out + b * outAcross, outAcross, outAlong, n,
-                                offsets, f);
-        b += 2;
-    }
-    if (b < lanes) {
-        synthesisLanes<1, UNIT>(lo + b, loAlong, hi + b, hiAlong, out + b * outAcross, outAcross, outAlong, n,
-                                offsets, f);
+    for (int i = 0; i < n; ++i) {
+        double* o = out + i * outAlong;
+        int b = 0;
+        for (; b + 16 <= lanes; b += 16) {
+            synthesisLanes<16, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, o + b * outAcross, outAcross);
+        }
+        if (b + 8 <= lanes) {
+            synthesisLanes<8, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, o + b * outAcross, outAcross);
+            b += 8;
+        }
+        if (b + 4 <= lanes) {
+            synthesisLanes<4, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, o + b * outAcross, outAcross);
+            b += 4;
+        }
+        if (b + 2 <= lanes) {
+            synthesisLanes<2, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, o + b * outAcross, outAcross);
+            b += 2;
+        }
+        if (b < lanes) {
+            synthesisLanes<1, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, o + b * outAcross, outAcross);
+        }
     }
 }
 
 }  // namespace
 
-int analysisOffsets(int n, int dilation, int taps, int* offsets) {
-    return tapOffsets(n, dilation, taps, false, offsets);
-}
-
-int synthesisOffsets(int n, int dilation, int taps, int* offsets) {
-    return tapOffsets(n, dilation, taps, true, offsets);
-}
-
-void periodicExtension(const double* v, Offset step, int n, int maxOffset, double* extension) {
-    if (step == 1) {
-        for (int j = 0; j < n; ++j) extension[j] = v[j];
-    } else {
-        for (int j = 0; j < n; ++j) extension[j] = v[j * step];
+// Offsets advance by (dilation mod n) and wrap by comparison, so k*dilation
+// is never formed (it may exceed the int range).
+int tapOffsets(int n, int dilation, int taps, int* offsets) {
+    const int advance = dilation % n;
+    int largest = 0;
+    int o = 0;
+    for (int k = 0; k < taps; ++k) {
+        offsets[k] = o;
+        if (o > largest) largest = o;
+        o = (o >= n - advance) ? o - (n - advance) : o + advance;
     }
-    for (int j = 0; j < maxOffset; ++j) extension[n + j] = extension[j];
+    return largest;
 }
 
-void analysisAlong(const double* extension, int n, const int* offsets, const FilterPair& filters, double* lo,
+void periodicExtension(const double* v, Offset step, int n, int before, int after, double* extension) {
+    double* body = extension + before;
+    if (step == 1) {
+        for (int j = 0; j < n; ++j) body[j] = v[j];
+    } else {
+        for (int j = 0; j < n; ++j) body[j] = v[j * step];
+    }
+    for (int j = 0; j < before; ++j) extension[j] = body[n - before + j];
+    for (int j = 0; j < after; ++j) body[n + j] = body[j];
+}
+
+void analysisAlong(const double* extension, int n, const int* reads, const FilterPair& filters, double* lo,
                    Offset loStep, double* hi, Offset hiStep) {
     if (loStep == 1 && hiStep == 1) {
-        analysisAlongAll<true>(extension, n, offsets, filters, lo, 1, hi, 1);
+        analysisAlongAll<true>(extension, n, reads, filters, lo, 1, hi, 1);
     } else {
-        analysisAlongAll<false>(extension, n, offsets, filters, lo, loStep, hi, hiStep);
+        analysisAlongAll<false>(extension, n, reads, filters, lo, loStep, hi, hiStep);
     }
 }
 
-void synthesisAlong(const double* loExtension, const double* hiExtension, int n, const int* offsets,
+void synthesisAlong(const double* loExtension, const double* hiExtension, int n, const int* reads,
                     const FilterPair& filters, double* out, Offset outStep) {
     if (outStep == 1) {
-        synthesisAlongAll<true>(loExtension, hiExtension, n, offsets, filters, out, 1);
+        synthesisAlongAll<true>(loExtension, hiExtension, n, reads, filters, out, 1);
     } else {
-        synthesisAlongAll<false>(loExtension, hiExtension, n, offsets, filters, out, outStep);
+        synthesisAlongAll<false>(loExtension, hiExtension, n, reads, filters, out, outStep);
     }
 }
 

@@ -17,14 +17,15 @@
 
 #include <cstddef>
 
-// Tap offsets (k*dilation) mod n for k < taps, and their periodic
-// complements (n - that) mod n, which turn the synthesis taps i - k*dilation
-// into i + complement. Returns the largest offset written. Needs n >= 1.
-int analysisOffsets(int n, int dilation, int taps, int* offsets);
-int synthesisOffsets(int n, int dilation, int taps, int* offsets);
+// Tap offsets (k*dilation) mod n for k < taps; returns the largest. Needs
+// n >= 1. Analysis tap k of output i reads entry i + offsets[k], synthesis
+// tap k entry i - offsets[k], both modulo n.
+int tapOffsets(int n, int dilation, int taps, int* offsets);
 
-// extension[j] = v[(j mod n)*step] for j < n + maxOffset (maxOffset < n).
-void periodicExtension(const double* v, std::ptrdiff_t step, int n, int maxOffset, double* extension);
+// extension[j] = v[((j - before) mod n)*step] for j < before + n + after,
+// with before and after below n: the vector with its last `before` entries
+// in front and its first `after` entries behind.
+void periodicExtension(const double* v, std::ptrdiff_t step, int n, int before, int after, double* extension);
 
 // Filter taps and their count, shared by every kernel call of a pass.
 struct FilterPair {
@@ -33,16 +34,20 @@ struct FilterPair {
     int taps;
 };
 
-// One vector from its extension: lo[i*loStep] and hi[i*hiStep] for i < n.
-void analysisAlong(const double* extension, int n, const int* offsets, const FilterPair& filters, double* lo,
+// One vector from an extension: output i sums, over k, extension entry
+// i + reads[k] times the taps; lo[i*loStep] and hi[i*hiStep] for i < n.
+void analysisAlong(const double* extension, int n, const int* reads, const FilterPair& filters, double* lo,
                    std::ptrdiff_t loStep, double* hi, std::ptrdiff_t hiStep);
 
-// One vector from the extensions of its two inputs: out[i*outStep], i < n.
-void synthesisAlong(const double* loExtension, const double* hiExtension, int n, const int* offsets,
+// One vector from the extensions of its two inputs, read as above:
+// out[i*outStep], i < n.
+void synthesisAlong(const double* loExtension, const double* hiExtension, int n, const int* reads,
                     const FilterPair& filters, double* out, std::ptrdiff_t outStep);
 
 // A group of `lanes` vectors of n entries: entry i of lane b of the input is
 // in[b + i*inAlong]; of the outputs lo[b*loAcross + i*loAlong] and likewise.
+// Positions are taken one after another, each for all lanes, so that memory
+// is swept row by row. offsets as from tapOffsets.
 void analysisAcross(const double* in, std::ptrdiff_t inAlong, double* lo, std::ptrdiff_t loAcross,
                     std::ptrdiff_t loAlong, double* hi, std::ptrdiff_t hiAcross, std::ptrdiff_t hiAlong, int n,
                     int lanes, const int* offsets, const FilterPair& filters);

@@ -73,7 +73,7 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
                   int dilation, const PassScratch& scratch) {
     if (isEmpty(in)) return;
     const int n = in.sizes[dim];
-    const int maxOffset = analysisOffsets(n, dilation, filters.taps, scratch.offsets);
+    const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
     const Region* inputs[1] = {&in};
     const int across = acrossDimension(inputs, 1, dim);
     const OuterLoop outer(in, dim, across);
@@ -82,7 +82,7 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
         double* low = lo.data + outer.offset(lo, v);
         double* high = hi.data + outer.offset(hi, v);
         if (across < 0) {
-            periodicExtension(source, in.steps[dim], n, maxOffset, scratch.extension[0]);
+            periodicExtension(source, in.steps[dim], n, 0, maxOffset, scratch.extension[0]);
             analysisAlong(scratch.extension[0], n, scratch.offsets, filters, low, lo.steps[dim], high,
                           hi.steps[dim]);
         } else {
@@ -96,17 +96,22 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
                    int dilation, const PassScratch& scratch) {
     if (isEmpty(out)) return;
     const int n = out.sizes[dim];
-    const int maxOffset = synthesisOffsets(n, dilation, filters.taps, scratch.offsets);
+    const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
     const Region* inputs[2] = {&lo, &hi};
     const int across = acrossDimension(inputs, 2, dim);
+    if (across < 0) {
+        // Extensions carry the last maxOffset entries in front, so that tap
+        // k of output i is extension entry i + maxOffset - offset[k].
+        for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
+    }
     const OuterLoop outer(out, dim, across);
     for (int v = 0; v < outer.total; ++v) {
         const double* low = lo.data + outer.offset(lo, v);
         const double* high = hi.data + outer.offset(hi, v);
         double* target = out.data + outer.offset(out, v);
         if (across < 0) {
-            periodicExtension(low, lo.steps[dim], n, maxOffset, scratch.extension[0]);
-            periodicExtension(high, hi.steps[dim], n, maxOffset, scratch.extension[1]);
+            periodicExtension(low, lo.steps[dim], n, maxOffset, 0, scratch.extension[0]);
+            periodicExtension(high, hi.steps[dim], n, maxOffset, 0, scratch.extension[1]);
             synthesisAlong(scratch.extension[0], scratch.extension[1], n, scratch.offsets, filters, target,
                            out.steps[dim]);
         } else {

@@ -8,7 +8,7 @@ namespace {
 
 // Neighbouring one-dimensional slices transformed together: enough to read
 // whole cache lines across them, few enough to stay in the caches.
-const int SLAB_WIDTH = 8;
+const int SLAB_WIDTH = 64;
 
 Region regionOf(const NdimData& view) {
     Region r;
