@@ -54,7 +54,9 @@ void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const Tr
     int workSizes[4] = {1, 1, 1, 1};
     workSizes[d0] = 2 * n0;
     workSizes[d1] = n1;
-    const Region workAll = regionLike(x, workSizes, work);
+    // Laid out like wx: the passes between work and wx, which move the most
+    // data, then read and write memory in the same order.
+    const Region workAll = regionLike(wx, workSizes, work);
     const Region workLow = workAll.sub(d0, 0, n0);
     const Region workHigh = workAll.sub(d0, n0, n0);
 

@@ -2,6 +2,7 @@
 // fit (so that the plain loops would print nothing and skip nothing) and
 // the scratch must serve the vector lengths. Otherwise the callers run the
 // plain loops, which report what does not fit.
+#include "../core/memory_ranges.h"
 #include "vantel.h"
 
 namespace {
@@ -42,6 +43,21 @@ int neighbourDimension(const int sizes[4], int d) {
 }
 
 int minimum(int a, int b) { return a < b ? a : b; }
+
+// The fast paths visit elements in an order of their own; that gives the
+// plain results only when every element of x and wx is reached once and
+// x, wx (and the work memory, when given) share none.
+bool separate(const Region& x, const Region& wx, const double* work = nullptr, std::size_t workCount = 0) {
+    if (!distinctElements(x.sizes, x.steps) || !distinctElements(wx.sizes, wx.steps)) return false;
+    const MemoryRange xRange = memoryRange(x.data, x.sizes, x.steps);
+    const MemoryRange wxRange = memoryRange(wx.data, wx.sizes, wx.steps);
+    if (rangesOverlap(xRange, wxRange)) return false;
+    if (work == nullptr) return true;
+    MemoryRange workRange;
+    workRange.first = reinterpret_cast<std::uintptr_t>(work);
+    workRange.last = workRange.first + (workCount - 1) * sizeof(double);
+    return !rangesOverlap(workRange, xRange) && !rangesOverlap(workRange, wxRange);
+}
 
 }  // namespace
 
@@ -84,6 +100,7 @@ bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>&
     if (!scratchFits(scratch_.passes(), n, forwardLowPass->size)) return false;
     const Region x = vectorRegion(xv, xSlice, d, n);
     const Region wx = vectorRegion(wv, wxSlice, d, (L + 1) * n);
+    if (!separate(x, wx)) return false;
     fastTransform1D(x, wx, d, transformFilters(), direction, scratch_.slab(), scratch_.passes());
     return true;
 }
@@ -102,8 +119,12 @@ bool Vantel::fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int di
     if (wxSlice.sizes[d0] < 2LL * L * n0 || wxSlice.sizes[d1] < 2LL * n1) return false;
     if (internal_work->sizes[d0] != 2 * n0 || internal_work->sizes[d1] != n1) return false;
     if (!scratchFits(scratch_.passes(), n0 > n1 ? n0 : n1, forwardLowPass->size)) return false;
-    fastTransform2D(regionOf(xSlice), regionOf(wxSlice), d0, d1, transformFilters(), direction,
-                    internal_work->data, scratch_.passes());
+    const Region x = regionOf(xSlice);
+    const Region wx = regionOf(wxSlice);
+    if (!separate(x, wx, internal_work->data, 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(n1))) {
+        return false;
+    }
+    fastTransform2D(x, wx, d0, d1, transformFilters(), direction, internal_work->data, scratch_.passes());
     return true;
 }
 
@@ -118,6 +139,7 @@ bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
     if (n < 1 || !scratchFits(scratch_.passes(), n, forwardLowPass->size)) return false;
     const std::size_t capacity = scratch_.slabCapacity() / static_cast<std::size_t>(n);
     if (capacity < 1) return false;
+    if (!separate(regionOf(x), regionOf(wx))) return false;
     const int e = neighbourDimension(xSize, d);
     int width = 1;
     if (e >= 0) {
