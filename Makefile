@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 M32_BUILD ?= build-m32
 CMAKE_ARGS ?=
 
-.PHONY: all deps build test test-cpp test-sanitize test-constants-32 clean
+.PHONY: all deps build test test-cpp test-sanitize test-constants-32 bench bench-peers clean
 
 all: build
 
@@ -40,6 +40,21 @@ test-constants-32:
 	  -DVANTEL_GTEST_SOURCE=/usr/src/googletest $(CMAKE_ARGS)
 	cmake --build $(M32_BUILD) -j $(JOBS) --target vantel_tests
 	ctest --test-dir $(M32_BUILD) --output-on-failure -j $(JOBS) -R '$(SOLVER_TESTS)'
+
+# The benchmark program: every transform and solver case beside its
+# write-once baseline and the straightforward loops, then the ratios.
+# BENCH_ARGS takes Google Benchmark flags (the table uses medians).
+BENCH_ARGS ?= --benchmark_repetitions=3
+bench:
+	bash scripts/install-deps.sh bench
+	cmake -S . -B $(BUILD) -DVANTEL_WERROR=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target vantel_bench
+	$(BUILD)/bench/vantel_bench $(BENCH_ARGS)
+
+# The transform cases in PyWavelets and through the Octave module, with ratios.
+bench-peers: build
+	bash scripts/install-deps.sh bench
+	bash bench/peers.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD)
