@@ -1,8 +1,8 @@
 // The transform loops of the library as they were before its fast paths,
-// kept as the benchmark's baseline: every vector through the plain filter
+// kept as the oracle of the tests and the benchmark's baseline: every vector through the plain filter
 // pairs (a wrap test per tap), one slice after another.
-#ifndef VANTEL_BENCH_STRAIGHTFORWARD_TRANSFORM_H
-#define VANTEL_BENCH_STRAIGHTFORWARD_TRANSFORM_H
+#ifndef VANTEL_BASELINE_STRAIGHTFORWARD_TRANSFORM_H
+#define VANTEL_BASELINE_STRAIGHTFORWARD_TRANSFORM_H
 
 #include "wavelets/vantel.h"
 

@@ -1,8 +1,8 @@
 // The evaluators of the combination engine as they were before its fast
 // paths, as free functions on a combination: vector by vector along the
 // largest dimension, every element through the terms' own steps.
-#ifndef VANTEL_BENCH_STRAIGHTFORWARD_ENGINE_H
-#define VANTEL_BENCH_STRAIGHTFORWARD_ENGINE_H
+#ifndef VANTEL_BASELINE_STRAIGHTFORWARD_ENGINE_H
+#define VANTEL_BASELINE_STRAIGHTFORWARD_ENGINE_H
 
 #include "core/ndim_data_operations.h"
 

@@ -2,8 +2,8 @@
 // straightforward transform loops and evaluators (the baseline), and the
 // bare sequence of slice transforms each solver calls, on the same views,
 // with the library's transforms (what the solver time is compared with).
-#ifndef VANTEL_BENCH_STRAIGHTFORWARD_SOLVERS_H
-#define VANTEL_BENCH_STRAIGHTFORWARD_SOLVERS_H
+#ifndef VANTEL_BASELINE_STRAIGHTFORWARD_SOLVERS_H
+#define VANTEL_BASELINE_STRAIGHTFORWARD_SOLVERS_H
 
 #include "wavelets/vantel.h"
 
