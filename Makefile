@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 M32_BUILD ?= build-m32
 CMAKE_ARGS ?=
 
-.PHONY: all deps build test test-cpp test-sanitize test-constants-32 bench bench-peers clean
+.PHONY: all deps build test test-cpp test-octave test-sanitize test-constants-32 bench bench-peers clean
 
 all: build
 
@@ -20,7 +20,13 @@ build: deps
 test-cpp: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The three modules in GNU Octave, built by the same CMake build; the runner
+# prints "N passed, M failed" and fails the target on any failure.
+test-octave: build
+	octave-cli --no-gui --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox')"
+
 test: test-cpp
+	$(MAKE) test-octave
 
 # The C++ suite again, under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.

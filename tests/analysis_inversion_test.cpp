@@ -111,7 +111,7 @@ TEST_P(AnalysisInversionShapes, WithoutIterationsIsOneDualAndOneExtrapolatedPrim
     for (bool nonNegative : {false, true}) {
         for (int maxIterations : {1, 0, -2}) {
             SCOPED_TRACE(std::to_string(maxIterations) + (nonNegative ? " non-negative" : ""));
-            SolverSetup setup(GetParam(), daubechies4Filter(), false);
+            SolverSetup setup(GetParam(), db2Qmf(), false);
             ASSERT_EQ(setup.sizingStatus(), 0);
             const Problem problem = makeProblem(setup, 1u);
             const Values M = mixingMatrix(problem.AtA, setup.numSlices());
@@ -129,7 +129,7 @@ TEST_P(AnalysisInversionShapes, IterationsAlternateDualAndExtrapolatedPrimalStep
     for (bool nonNegative : {false, true}) {
         for (int maxIterations : {2, 3}) {
             SCOPED_TRACE(std::to_string(maxIterations) + (nonNegative ? " non-negative" : ""));
-            SolverSetup setup(GetParam(), daubechies4Filter(), true);
+            SolverSetup setup(GetParam(), db2Qmf(), true);
             const Problem problem = makeProblem(setup, 2u);
             const Values M = mixingMatrix(problem.AtA, setup.numSlices());
             const Values S = solve(setup, problem, maxIterations, nonNegative);
@@ -142,7 +142,7 @@ TEST_P(AnalysisInversionShapes, IterationsAlternateDualAndExtrapolatedPrimalStep
 TEST_P(AnalysisInversionShapes, ZeroThresholdsLeaveThePlainProximalIteration) {
     for (int maxIterations : {1, 4}) {
         SCOPED_TRACE(maxIterations);
-        SolverSetup setup(GetParam(), daubechies4Filter(), false);
+        SolverSetup setup(GetParam(), db2Qmf(), false);
         Problem problem = makeProblem(setup, 3u);
         problem.thresholds.assign(problem.thresholds.size(), 0.0);
         const Values M = mixingMatrix(problem.AtA, setup.numSlices());
@@ -165,7 +165,7 @@ TEST_P(AnalysisInversionShapes, ZeroThresholdsLeaveThePlainProximalIteration) {
 TEST_P(AnalysisInversionShapes, NonNegativeResultHasNoNegativeElement) {
     for (int maxIterations : {1, 2, 24}) {
         SCOPED_TRACE(maxIterations);
-        SolverSetup setup(GetParam(), daubechies4Filter(), false);
+        SolverSetup setup(GetParam(), db2Qmf(), false);
         const Problem problem = makeProblem(setup, 4u);
         const Values S = solve(setup, problem, maxIterations, true);
         int positive = 0;
@@ -186,7 +186,7 @@ TEST(AnalysisInversion, SingleSourceMixesWithTheReciprocalOfOnePlusTauAtA) {
         for (bool nonNegative : {false, true}) {
             for (int maxIterations : {1, 3}) {
                 SCOPED_TRACE(shape.name + " " + std::to_string(maxIterations) + (nonNegative ? " non-negative" : ""));
-                SolverSetup setup(shape, haarFilter(), false);
+                SolverSetup setup(shape, haarQmf(), false);
                 ASSERT_EQ(setup.numSlices(), 1);
                 Problem problem = makeProblem(setup, 5u);
                 problem.AtA = {0.8};
@@ -277,8 +277,8 @@ TEST_P(AnalysisInversionObjective, DecreasesWithTheIterationCountTowardsTheMinim
 
 INSTANTIATE_TEST_SUITE_P(
     Orthonormal, AnalysisInversionObjective,
-    ::testing::Values(ObjectiveCase{{"HaarRows", 2, {3, 32, 1, 1}, {1}, 3}, haarFilter(), 4},
-                      ObjectiveCase{{"Daubechies4Planes", 3, {16, 16, 2, 1}, {0, 1}, 1}, daubechies4Filter(), 3}),
+    ::testing::Values(ObjectiveCase{{"HaarRows", 2, {3, 32, 1, 1}, {1}, 3}, haarQmf(), 4},
+                      ObjectiveCase{{"Daubechies4Planes", 3, {16, 16, 2, 1}, {0, 1}, 1}, db2Qmf(), 3}),
     [](const ::testing::TestParamInfo<ObjectiveCase>& info) { return info.param.shape.name; });
 
 // Calls that must not run: the reason is printed once, status 1, S keeps S0.
@@ -296,7 +296,7 @@ void expectRefused(SolverSetup& setup, const std::string& message) {
 
 TEST(AnalysisInversion, UnsizedObjectIsRefused) {
     std::vector<int> dims = {1};
-    Values qmf = haarFilter();
+    Values qmf = haarQmf();
     Vantel object(vectorData<int>(1, dims.data(), 1), vectorData<double>(2, qmf.data(), 1), 2, false);
     Values S = {1, 2, 3, 4, 5, 6, 7, 8}, AtA = {1, 0, 0, 1}, AtY(8, 1.0), thresholds(24, 0.5);
     const int sizes[2] = {2, 4};
@@ -313,26 +313,33 @@ TEST(AnalysisInversion, UnsizedObjectIsRefused) {
 }
 
 TEST(AnalysisInversion, ObjectWithoutOneSliceBuffersIsRefused) {
-    SolverSetup setup(solverShapes()[0], haarFilter(), false, false);
+    SolverSetup setup(solverShapes()[0], haarQmf(), false, false);
     ASSERT_EQ(setup.sizingStatus(), 0);
     expectRefused(setup, "ERROR: the solvers need the one-slice buffers; size the object with allocateAll.\n");
 }
 
 TEST(AnalysisInversion, MoreThanTwoWaveletDimensionsAreRefused) {
-    SolverSetup setup({"Cube4d", 4, {2, 2, 2, 2}, {1, 2, 3}, 1}, haarFilter(), false);
+    SolverSetup setup({"Cube4d", 4, {2, 2, 2, 2}, {1, 2, 3}, 1}, haarQmf(), false);
     ASSERT_EQ(setup.sizingStatus(), 0);
     expectRefused(setup, "ERROR: Only wavelets up to 2 dimensions are implemented.\n");
+}
+
+TEST(AnalysisInversion, NoScaleIsRefused) {
+    // Without a scale the slice transforms write nothing at all.
+    SolverSetup setup({"NoScale", 2, {2, 8, 1, 1}, {1}, 0}, haarQmf(), false);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    expectRefused(setup, "ERROR: the solvers need at least one scale (L = 0).\n");
 }
 
 TEST(AnalysisInversion, EmptyDimensionListIsRefused) {
     {
         ConsoleCapture sizing;
-        SolverSetup setup({"NoDimension", 2, {2, 4, 1, 1}, {}, 1}, haarFilter(), false);
+        SolverSetup setup({"NoDimension", 2, {2, 4, 1, 1}, {}, 1}, haarQmf(), false);
         EXPECT_NE(setup.sizingStatus(), 0);
         sizing.take();
         expectRefused(setup, kUnsized);
     }
-    SolverSetup setup(solverShapes()[0], haarFilter(), false);
+    SolverSetup setup(solverShapes()[0], haarQmf(), false);
     const int listed = setup.object().dims->size;
     setup.object().dims->size = 0;
     expectRefused(setup, "ERROR: the solvers need at least one wavelet dimension.\n");

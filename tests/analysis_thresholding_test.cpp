@@ -75,7 +75,7 @@ class AnalysisThresholdingShapes : public ::testing::TestWithParam<SolverShape> 
 TEST_P(AnalysisThresholdingShapes, WithoutIterationsIsOneProjectionOfTheInputCoefficients) {
     for (int maxIterations : {1, 0, -3}) {
         SCOPED_TRACE(maxIterations);
-        SolverSetup setup(GetParam(), daubechies4Filter(), false);
+        SolverSetup setup(GetParam(), db2Qmf(), false);
         ASSERT_EQ(setup.sizingStatus(), 0);
         const Problem problem = makeProblem(setup, 1u);
         const Values expected = difference(problem.x, setup.backward(clipped(setup.forward(problem.x), problem.thresholds)));
@@ -89,7 +89,7 @@ TEST_P(AnalysisThresholdingShapes, WithoutIterationsIsOneProjectionOfTheInputCoe
 }
 
 TEST_P(AnalysisThresholdingShapes, SecondIterationIsAPlainProjectedGradientStep) {
-    SolverSetup setup(GetParam(), daubechies4Filter(), false);
+    SolverSetup setup(GetParam(), db2Qmf(), false);
     const Problem problem = makeProblem(setup, 2u);
     // beta is 0 in the first iteration: no extrapolation, gradient step 1.
     const Values u0 = clipped(setup.forward(problem.x), problem.thresholds);
@@ -101,7 +101,7 @@ TEST_P(AnalysisThresholdingShapes, SecondIterationIsAPlainProjectedGradientStep)
 TEST_P(AnalysisThresholdingShapes, LaterIterationsFollowTheMomentumSequence) {
     for (int maxIterations : {3, 6}) {
         SCOPED_TRACE(maxIterations);
-        SolverSetup setup(GetParam(), daubechies4Filter(), true);
+        SolverSetup setup(GetParam(), db2Qmf(), true);
         const Problem problem = makeProblem(setup, 3u);
         EXPECT_EQ(solve(setup, problem, maxIterations), referenceThresholding(setup, problem, maxIterations));
     }
@@ -110,7 +110,7 @@ TEST_P(AnalysisThresholdingShapes, LaterIterationsFollowTheMomentumSequence) {
 TEST_P(AnalysisThresholdingShapes, ZeroThresholdsReturnTheInputExactly) {
     for (int maxIterations : {1, 5}) {
         SCOPED_TRACE(maxIterations);
-        SolverSetup setup(GetParam(), daubechies4Filter(), false);
+        SolverSetup setup(GetParam(), db2Qmf(), false);
         Problem problem = makeProblem(setup, 4u);
         problem.thresholds.assign(problem.thresholds.size(), 0.0);
         EXPECT_EQ(solve(setup, problem, maxIterations), problem.x);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AnalysisThresholdingShapes, ::testing::ValuesIn
 
 TEST(AnalysisThresholding, EachSliceDependsOnlyOnItsOwnInputAndThresholds) {
     const SolverShape shape = solverShapes()[1];  // four slices of 8 along dimension 0
-    SolverSetup setup(shape, daubechies4Filter(), false);
+    SolverSetup setup(shape, db2Qmf(), false);
     ASSERT_EQ(setup.numSlices(), 4);
     const Problem problem = makeProblem(setup, 5u);
     const Values before = solve(setup, problem, 5);
@@ -183,9 +183,9 @@ TEST_P(AnalysisThresholdingObjective, DecreasesWithTheIterationCountTowardsTheMi
 }
 
 INSTANTIATE_TEST_SUITE_P(Orthonormal, AnalysisThresholdingObjective,
-                         ::testing::Values(ObjectiveCase{{"HaarRows", 2, {2, 32, 1, 1}, {1}, 3}, haarFilter()},
+                         ::testing::Values(ObjectiveCase{{"HaarRows", 2, {2, 32, 1, 1}, {1}, 3}, haarQmf()},
                                            ObjectiveCase{{"Daubechies4Plane", 3, {16, 16, 2, 1}, {0, 1}, 1},
-                                                         daubechies4Filter()}),
+                                                         db2Qmf()}),
                          [](const ::testing::TestParamInfo<ObjectiveCase>& info) { return info.param.shape.name; });
 
 // Calls that must not run: the reason is printed once, status 1, the output
@@ -203,7 +203,7 @@ void expectRefused(SolverSetup& setup, const std::string& message) {
 
 TEST(AnalysisThresholding, UnsizedObjectIsRefused) {
     std::vector<int> dims = {1};
-    Values qmf = haarFilter();
+    Values qmf = haarQmf();
     Vantel object(vectorData<int>(1, dims.data(), 1), vectorData<double>(2, qmf.data(), 1), 2, false);
     Values x(8, 1.0), y(8, kUntouched), thresholds(24, 0.5);
     const int sizes[2] = {2, 4};
@@ -218,28 +218,35 @@ TEST(AnalysisThresholding, UnsizedObjectIsRefused) {
 }
 
 TEST(AnalysisThresholding, ObjectWithoutOneSliceBuffersIsRefused) {
-    SolverSetup setup(solverShapes()[0], haarFilter(), false, false);
+    SolverSetup setup(solverShapes()[0], haarQmf(), false, false);
     ASSERT_EQ(setup.sizingStatus(), 0);
     expectRefused(setup, "ERROR: the solvers need the one-slice buffers; size the object with allocateAll.\n");
 }
 
 TEST(AnalysisThresholding, MoreThanTwoWaveletDimensionsAreRefused) {
-    SolverSetup setup({"Cube4d", 4, {2, 2, 2, 2}, {1, 2, 3}, 1}, haarFilter(), false);
+    SolverSetup setup({"Cube4d", 4, {2, 2, 2, 2}, {1, 2, 3}, 1}, haarQmf(), false);
     ASSERT_EQ(setup.sizingStatus(), 0);
     expectRefused(setup, "ERROR: Only wavelets up to 2 dimensions are implemented.\n");
+}
+
+TEST(AnalysisThresholding, NoScaleIsRefused) {
+    // Without a scale the slice transforms write nothing at all.
+    SolverSetup setup({"NoScale", 2, {2, 8, 1, 1}, {1}, 0}, haarQmf(), false);
+    ASSERT_EQ(setup.sizingStatus(), 0);
+    expectRefused(setup, "ERROR: the solvers need at least one scale (L = 0).\n");
 }
 
 TEST(AnalysisThresholding, EmptyDimensionListIsRefused) {
     // Sizing refuses the list itself, leaving the object unsized.
     {
         ConsoleCapture sizing;
-        SolverSetup setup({"NoDimension", 2, {2, 4, 1, 1}, {}, 1}, haarFilter(), false);
+        SolverSetup setup({"NoDimension", 2, {2, 4, 1, 1}, {}, 1}, haarQmf(), false);
         EXPECT_NE(setup.sizingStatus(), 0);
         sizing.take();
         expectRefused(setup, kUnsized);
     }
     // A list emptied after sizing is refused by the solver itself.
-    SolverSetup setup(solverShapes()[0], haarFilter(), false);
+    SolverSetup setup(solverShapes()[0], haarQmf(), false);
     const int listed = setup.object().dims->size;
     setup.object().dims->size = 0;
     expectRefused(setup, "ERROR: the solvers need at least one wavelet dimension.\n");

@@ -69,7 +69,8 @@ TEST(ThresholdingEntry, GivesTheLibrarysResult) {
         TestHost host;
         const size_t count = static_cast<size_t>(c.x[0] * c.x[1]);
         HostArray* x = host.doubles(c.x, pseudoRandom(count, 11, 1.0));
-        HostArray* thresholds = host.doubles(c.thresholds, pseudoRandom(count * 4, 5, 0.2));
+        const size_t waveCount = static_cast<size_t>(c.thresholds[0] * c.thresholds[1]);
+        HostArray* thresholds = host.doubles(c.thresholds, pseudoRandom(waveCount, 5, 0.2));
         std::vector<std::pair<std::string, const HostArray*>> fields = {
             {"L", host.scalar(c.setup.L)}, {"isometric", host.scalar(c.setup.isometric ? 1 : 0)}};
         std::vector<double> dims;
@@ -91,7 +92,8 @@ TEST(ThresholdingEntry, GivesTheLibrarysResult) {
 TEST(ThresholdingEntry, ZeroThresholdsGiveTheInputBack) {
     TestHost host;
     HostArray* x = host.doubles({8, 32}, pseudoRandom(256, 2, 3.0));
-    const EntryResult result = callEntry(vantelThresholdingEntry, {x, host.doubles({8, 128}, std::vector<double>(1024))});
+    HostArray* thresholds = host.doubles({8, 128}, std::vector<double>(1024));
+    const EntryResult result = callEntry(vantelThresholdingEntry, {x, thresholds});
     EXPECT_EQ(result.console, "");
     ASSERT_NE(result.output, nullptr);
     EXPECT_EQ(result.output->real, x->real);
@@ -129,8 +131,8 @@ TEST(ThresholdingEntry, FailuresPrintInStepOrderAndReturnZerosOfTheInputsSize) {
     };
     for (const Case& c : cases) {
         TestHost host;
-        std::vector<const HostArray*> inputs = {host.doubles(c.x, pseudoRandom(64 * 64, 1, 1.0)),
-                                                c.thresholds(host)};
+        const size_t count = static_cast<size_t>(c.x[0] * c.x[1]);
+        std::vector<const HostArray*> inputs = {host.doubles(c.x, pseudoRandom(count, 1, 1.0)), c.thresholds(host)};
         if (!c.fields.empty()) {
             std::vector<std::pair<std::string, const HostArray*>> fields;
             for (const auto& f : c.fields) fields.push_back({f.first, host.scalar(f.second)});

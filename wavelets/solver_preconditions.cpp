@@ -15,6 +15,12 @@ int refuseSolverCall(const Vantel& object) {
         consolePrintf("ERROR: Only wavelets up to 2 dimensions are implemented.\n");
         return 1;
     }
+    // Without a scale the slice transforms write nothing, and the solvers
+    // would iterate on buffers that were never written.
+    if (object.L < 1) {
+        consolePrintf("ERROR: the solvers need at least one scale (L = %i).\n", object.L);
+        return 1;
+    }
     if (object.internal_wx == nullptr || object.internal_x == nullptr) {
         consolePrintf("ERROR: the solvers need the one-slice buffers; size the object with allocateAll.\n");
         return 1;

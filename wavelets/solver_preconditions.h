@@ -1,7 +1,7 @@
 // What both solvers need before they may touch anything: a sized object, one
-// or two wavelet dimensions (the slice transforms handle no other count, and
-// a refused transform would leave the solver iterating on unwritten buffers)
-// and the one-slice buffers that sizing makes only when asked to.
+// or two wavelet dimensions and at least one scale (otherwise the slice
+// transforms write nothing and the solver would iterate on unwritten
+// buffers), and the one-slice buffers that sizing makes only when asked to.
 #ifndef VANTEL_WAVELETS_SOLVER_PRECONDITIONS_H
 #define VANTEL_WAVELETS_SOLVER_PRECONDITIONS_H
 

@@ -1,7 +1,6 @@
 #include "solver_reference.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "core/vector_data.h"
 
@@ -18,25 +17,9 @@ std::vector<SolverShape> solverShapes() {
     };
 }
 
-Values haarFilter() {
-    const double h = 1.0 / std::sqrt(2.0);
-    return {h, h};
-}
-
-Values daubechies4Filter() {
-    const double s3 = std::sqrt(3.0);
-    const double d = 4.0 * std::sqrt(2.0);
-    return {(1.0 + s3) / d, (3.0 + s3) / d, (3.0 - s3) / d, (1.0 - s3) / d};
-}
-
 Values patternedValues(int count, unsigned seed, double low, double high) {
-    Values out(static_cast<size_t>(count));
-    std::uint64_t state = 0x9E3779B97F4A7C15ull * (seed + 1u);
-    for (double& v : out) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
-        v = low + (high - low) * unit;
-    }
+    Values out = uniformSignal(static_cast<size_t>(count), seed);
+    for (double& v : out) v = low + (high - low) * 0.5 * (v + 1.0);
     return out;
 }
 

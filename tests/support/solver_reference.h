@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/ndim_data.h"
+#include "support/test_signals.h"
+#include "support/wavelet_setup.h"
 #include "wavelets/vantel.h"
 #include "wavelet_setup.h"
 
@@ -32,10 +34,6 @@ void PrintTo(const SolverShape& shape, std::ostream* out);
 // The shapes both solvers are tried on: one and two wavelet dimensions on
 // 2-D to 4-D arrays, lists in and against dimension order.
 std::vector<SolverShape> solverShapes();
-
-// Orthonormal filters in closed form.
-Values haarFilter();
-Values daubechies4Filter();
 
 // Deterministic values uniformly spread over [low, high).
 Values patternedValues(int count, unsigned seed, double low, double high);

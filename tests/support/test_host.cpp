@@ -61,8 +61,10 @@ HostArray* TestHost::ofClass(TestClass type, const std::vector<long long>& dims,
     const long long count = elementCount(*array);
     if (type != TestClass::Cell && type != TestClass::Struct) {
         array->real.resize(static_cast<size_t>(count));
+        if (!values.empty() && values.size() != static_cast<size_t>(count)) noteMisuse();
         for (long long i = 0; i < count; ++i) {
-            const double value = values.empty() ? static_cast<double>(i) : values[static_cast<size_t>(i)];
+            const size_t at = static_cast<size_t>(i);
+            const double value = values.empty() ? static_cast<double>(i) : at < values.size() ? values[at] : 0.0;
             array->real[static_cast<size_t>(i)] = storedAs(type, value);
         }
     }

@@ -40,7 +40,8 @@ public:
     HostArray* doubles(const std::vector<long long>& dims, const std::vector<double>& values = {});
     HostArray* scalar(double value);
     HostArray* row(const std::vector<double>& values);
-    // Any class, values converted as the class would store them.
+    // Any class, values converted as the class would store them; values of
+    // another count than the extents give are a misuse.
     HostArray* ofClass(TestClass type, const std::vector<long long>& dims, const std::vector<double>& values = {});
     HostArray* complexDoubles(const std::vector<long long>& dims);
     HostArray* sparseDoubles(const std::vector<long long>& dims);
