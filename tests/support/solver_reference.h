@@ -15,7 +15,6 @@
 #include "support/test_signals.h"
 #include "support/wavelet_setup.h"
 #include "wavelets/vantel.h"
-#include "wavelet_setup.h"
 
 typedef std::vector<double> Values;
 
