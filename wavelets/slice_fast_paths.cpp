@@ -3,6 +3,8 @@
 // the scratch must serve the vector lengths. Otherwise the callers run the
 // plain loops, which report what does not fit.
 #include "../core/memory_ranges.h"
+#include "slice_groups.h"
+#include "solver_slice_steps.h"
 #include "vantel.h"
 
 namespace {
@@ -33,14 +35,6 @@ Region vectorRegion(const vectorData<double>& v, const NdimData& slice, int d, i
 }
 
 bool validDimension(int d) { return d >= 0 && d < 4; }
-
-// The lowest dimension other than d with more than one entry, or -1.
-int neighbourDimension(const int sizes[4], int d) {
-    for (int k = 0; k < 4; ++k) {
-        if (k != d && sizes[k] > 1) return k;
-    }
-    return -1;
-}
 
 int minimum(int a, int b) { return a < b ? a : b; }
 
@@ -128,38 +122,67 @@ bool Vantel::fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int di
     return true;
 }
 
-bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
+bool Vantel::fastSlab1D(const NdimData& x, const NdimData& wx, int direction) {
     if (dims->size != 1 || L < 1) return false;
     const int d = (*dims)[0];
     if (!validDimension(d)) return false;
+    const int n = x.sizes[d];
+    if (n < 1 || static_cast<long long>(L + 1) * n != wx.sizes[d]) return false;
+    std::size_t lanes = 1;
+    for (int k = 0; k < 4; ++k) {
+        if (k == d) continue;
+        if (x.sizes[k] != wx.sizes[k] || x.sizes[k] < 1) return false;
+        lanes *= static_cast<std::size_t>(x.sizes[k]);
+    }
+    if (!scratchFits(scratch_.passes(), n, forwardLowPass->size)) return false;
+    if (scratch_.slabCapacity() / static_cast<std::size_t>(n) < lanes) return false;
+    const Region xr = regionOf(x);
+    const Region wr = regionOf(wx);
+    if (!separate(xr, wr)) return false;
+    fastTransform1D(xr, wr, d, transformFilters(), direction, scratch_.slab(), scratch_.passes());
+    return true;
+}
+
+int Vantel::groupDimension() const {
+    if (dims->size != 1 || numSlices == 0) return -1;
+    return neighbourDimension(xSize, (*dims)[0]);
+}
+
+int Vantel::groupWidth(int limit) const {
+    const int e = groupDimension();
+    if (e < 0 || dims->size != 1) return 1;
+    const std::size_t n = static_cast<std::size_t>(xSize[(*dims)[0]]);
+    std::size_t width = static_cast<std::size_t>(minimum(limit, xSize[e]));
+    const std::size_t capacity = n > 0 ? scratch_.slabCapacity() / n : 0;
+    if (capacity < width) width = capacity;
+    return width < 1 ? 1 : static_cast<int>(width);
+}
+
+void Vantel::transformGroup(NdimData& x, NdimData& wx, int direction, int along) {
+    if (along >= 0 && fastSlab1D(x, wx, direction)) return;
+    const int count = along >= 0 ? x.sizes[along] : 1;
+    for (int lane = 0; lane < count; ++lane) {
+        NdimData xs = groupLane(x, lane, along);
+        NdimData ws = groupLane(wx, lane, along);
+        transformSlice(*this, xs, ws, direction);
+    }
+}
+
+bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
+    if (dims->size != 1 || L < 1) return false;
     for (int k = 0; k < 4; ++k) {
         if (x.sizes[k] != xSize[k] || wx.sizes[k] != wxSize[k]) return false;
     }
-    const int n = xSize[d];
-    if (n < 1 || !scratchFits(scratch_.passes(), n, forwardLowPass->size)) return false;
-    const std::size_t capacity = scratch_.slabCapacity() / static_cast<std::size_t>(n);
-    if (capacity < 1) return false;
     if (!separate(regionOf(x), regionOf(wx))) return false;
-    const int e = neighbourDimension(xSize, d);
-    int width = 1;
-    if (e >= 0) {
-        width = minimum(SLAB_WIDTH, xSize[e]);
-        if (capacity < static_cast<std::size_t>(width)) width = static_cast<int>(capacity);
-    }
-    const TransformFilters filters = transformFilters();
+    const int e = groupDimension();
+    const int width = groupWidth(SLAB_WIDTH);
     // Slices are numbered with the coordinate along e fastest, so a run of
     // consecutive slices lies side by side along e.
     for (int s = 0; s < numSlices;) {
         const int count = e < 0 ? 1 : minimum(width, xSize[e] - s % xSize[e]);
-        const NdimData xs = x.getSlice(*dims, s);
-        const NdimData ws = wx.getSlice(*dims, s);
-        Region xr = regionOf(xs);
-        Region wr = regionOf(ws);
-        if (e >= 0) {
-            xr.sizes[e] = count;
-            wr.sizes[e] = count;
-        }
-        fastTransform1D(xr, wr, d, filters, direction, scratch_.slab(), scratch_.passes());
+        const NdimData xs = sliceGroup(x, *dims, s, count, e);
+        const NdimData ws = sliceGroup(wx, *dims, s, count, e);
+        if (!fastSlab1D(xs, ws, direction)) return false;
         s += count;
     }
     return true;

@@ -76,6 +76,16 @@ private:
                      const NdimData& wxSlice, int direction);
     bool fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction);
     bool fastWavelets1D(NdimData& x, NdimData& wx, int direction);
+    // One wavelet dimension: a group of neighbouring slices along one other
+    // dimension (slice_groups.h) at once, when it fits.
+    bool fastSlab1D(const NdimData& x, const NdimData& wx, int direction);
+    // The dimension along which consecutive slices lie side by side (-1 when
+    // slices are not grouped), and the widest group, at most `limit`, the
+    // scratch serves.
+    int groupDimension() const;
+    int groupWidth(int limit) const;
+    // The slice transform of every slice of a group; along -1: one slice.
+    void transformGroup(NdimData& x, NdimData& wx, int direction, int along);
     // Sizes the scratch for the extents of the sized array.
     void allocateScratch();
 
