@@ -64,6 +64,8 @@ void runInversion(benchmark::State& state, Variant variant, bool sourcesAsRows) 
     NdimData thresholdView(2, object->wxSize, thresholds.data(), nullptr);
     std::vector<double> dual(thresholds.size(), 0.0);
     NdimData dualView(2, object->wxSize, dual.data(), nullptr);
+    std::vector<double> scratch(S.size(), 0.0);
+    NdimData scratchView(2, sizes, scratch.data(), nullptr);
     for (auto _ : state) {
         switch (variant) {
             case FAST: object->analysisInversion(SView, AtAView, AtYView, thresholdView, ITERATIONS, false); break;
@@ -71,7 +73,7 @@ void runInversion(benchmark::State& state, Variant variant, bool sourcesAsRows) 
             case STRAIGHTFORWARD:
                 straightforwardInversion(*object, SView, AtAView, AtYView, thresholdView, ITERATIONS, false);
                 break;
-            case TRANSFORMS: inversionTransformsOnly(*object, SView, dualView, ITERATIONS); break;
+            case TRANSFORMS: inversionTransformsOnly(*object, SView, dualView, scratchView, ITERATIONS); break;
         }
         benchmark::DoNotOptimize(S.data());
         benchmark::ClobberMemory();

@@ -135,11 +135,13 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
         }
     };
     // Sources are taken in groups of neighbours when one wavelet dimension
-    // leaves them side by side (one at a time otherwise, with the one-slice
-    // buffers as scratch). Every pass treats each source on its own, so the
+    // leaves them side by side in memory (one at a time otherwise, with the
+    // one-slice buffers as scratch). Every pass treats each source on its own, so the
     // grouping changes no value.
+    // Grouping pays when neighbouring sources are neighbours in memory;
+    // sources that are each contiguous already are best taken one by one.
     const int along = groupDimension();
-    const int width = along < 0 ? 1 : groupWidth(MIXING_LANES);
+    const int width = (along < 0 || S.steps[along] != 1) ? 1 : groupWidth(MIXING_LANES);
     const bool grouped = width > 1;
     NdimData* xbGroup = nullptr;
     NdimData* wbGroup = nullptr;

@@ -181,15 +181,11 @@ void thresholdingTransformsOnly(Vantel& v, NdimData& x, NdimData& y, int maxIter
     }
 }
 
-void inversionTransformsOnly(Vantel& v, NdimData& S, NdimData& dual, int maxIterations) {
+void inversionTransformsOnly(Vantel& v, NdimData& S, NdimData& dual, NdimData& scratch, int maxIterations) {
+    // The solver transforms all sources forward and backward once per dual
+    // step, in groups of neighbours when it can: the driver does the same.
     for (int iteration = 0; iteration < (maxIterations > 1 ? maxIterations : 1); ++iteration) {
-        for (int i = 0; i < v.numSlices; ++i) {
-            NdimData s = S.getSlice(*v.dims, i);
-            NdimData u = dual.getSlice(*v.dims, i);
-            NdimData xb = v.get_current_x_slice();
-            NdimData wb = v.get_current_wx_slice();
-            libraryTransform(v, s, iteration == 0 ? u : wb, 1);
-            libraryTransform(v, xb, u, -1);
-        }
+        v.wavelets(S, dual, 1);
+        v.wavelets(scratch, dual, -1);
     }
 }

@@ -13,6 +13,6 @@ void straightforwardInversion(Vantel& v, NdimData& S, const NdimData& AtA, const
                               const NdimData& thresholds, int maxIterations, bool nonNegative);
 
 void thresholdingTransformsOnly(Vantel& v, NdimData& x, NdimData& y, int maxIterations);
-void inversionTransformsOnly(Vantel& v, NdimData& S, NdimData& dual, int maxIterations);
+void inversionTransformsOnly(Vantel& v, NdimData& S, NdimData& dual, NdimData& scratch, int maxIterations);
 
 #endif
