@@ -134,7 +134,7 @@ struct PassCase {
     }
 };
 
-// Up to 24 entries along the pass, up to 19 vectors side by side along
+// Up to 90 entries along the pass, up to 19 vectors side by side along
 // one other dimension (every group width of the kernels), dilations up to
 // 70, so that taps wrap many times.
 PassCase randomPass(std::mt19937_64& random) {
@@ -142,7 +142,8 @@ PassCase randomPass(std::mt19937_64& random) {
     c.dim = uniformInt(random, 0, 3);
     const int wide = uniformInt(random, 0, 3);
     for (int k = 0; k < 4; ++k) c.sizes[k] = k == wide ? uniformInt(random, 1, 19) : uniformInt(random, 1, 3);
-    c.sizes[c.dim] = uniformInt(random, 1, 24);
+    // Long enough, at times, for vectors to be read in place.
+    c.sizes[c.dim] = uniformInt(random, 0, 2) == 0 ? uniformInt(random, 25, 90) : uniformInt(random, 1, 24);
     c.dilation = uniformInt(random, 0, 3) == 0 ? uniformInt(random, 25, 70) : 1 << uniformInt(random, 0, 4);
     const int taps = uniformInt(random, 2, 20);
     c.low = randomFilter(taps, random);

@@ -205,15 +205,23 @@ int tapOffsets(int n, int dilation, int taps, int* offsets) {
     return largest;
 }
 
-void periodicExtension(const double* v, Offset step, int n, int before, int after, double* extension) {
-    double* body = extension + before;
+void wrappedCopy(const double* v, Offset step, int n, int from, int count, double* out) {
+    // Up to the end of the vector, then from its start.
+    const int first = from < n ? (count < n - from ? count : n - from) : 0;
+    const double* start = v + (from < n ? from : from - n) * step;
     if (step == 1) {
-        for (int j = 0; j < n; ++j) body[j] = v[j];
+        for (int j = 0; j < first; ++j) out[j] = start[j];
     } else {
-        for (int j = 0; j < n; ++j) body[j] = v[j * step];
+        for (int j = 0; j < first; ++j) out[j] = start[j * step];
     }
-    for (int j = 0; j < before; ++j) extension[j] = body[n - before + j];
-    for (int j = 0; j < after; ++j) body[n + j] = body[j];
+    const double* wrapped = v + (from < n ? 0 : from - n + first) * step;
+    double* rest = out + first;
+    const int remaining = count - first;
+    if (step == 1) {
+        for (int j = 0; j < remaining; ++j) rest[j] = wrapped[j];
+    } else {
+        for (int j = 0; j < remaining; ++j) rest[j] = wrapped[j * step];
+    }
 }
 
 void analysisAlong(const double* extension, int n, const int* reads, const FilterPair& filters, double* lo,

@@ -22,10 +22,9 @@
 // tap k entry i - offsets[k], both modulo n.
 int tapOffsets(int n, int dilation, int taps, int* offsets);
 
-// extension[j] = v[((j - before) mod n)*step] for j < before + n + after,
-// with before and after below n: the vector with its last `before` entries
-// in front and its first `after` entries behind.
-void periodicExtension(const double* v, std::ptrdiff_t step, int n, int before, int after, double* extension);
+// out[j] = v[((from + j) mod n)*step] for j < count, with from + count at
+// most 2n: a stretch of the vector read periodically.
+void wrappedCopy(const double* v, std::ptrdiff_t step, int n, int from, int count, double* out);
 
 // Filter taps and their count, shared by every kernel call of a pass.
 struct FilterPair {

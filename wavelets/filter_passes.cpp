@@ -48,6 +48,37 @@ struct OuterLoop {
     }
 };
 
+// Vectors read along are read in place where no tap wraps, when they are
+// contiguous and long enough for that to pay; only the wrapped stretch is
+// copied.
+const int IN_PLACE_MINIMUM = 32;
+
+void analysisVector(const double* source, Offset step, int n, int maxOffset, const int* offsets,
+                    const FilterPair& filters, double* low, Offset lowStep, double* high, Offset highStep,
+                    double* extension) {
+    const int direct = (step == 1 && n - maxOffset >= IN_PLACE_MINIMUM) ? n - maxOffset : 0;
+    if (direct > 0) analysisAlong(source, direct, offsets, filters, low, lowStep, high, highStep);
+    // Outputs from `direct` on read entries direct .. n - 1 + maxOffset.
+    const int rest = n - direct;
+    wrappedCopy(source, step, n, direct, rest + maxOffset, extension);
+    analysisAlong(extension, rest, offsets, filters, low + direct * lowStep, lowStep, high + direct * highStep,
+                  highStep);
+}
+
+// reads[k] = maxOffset - offset[k]: output i reads entry i - offset[k].
+void synthesisVector(const double* low, Offset lowStep, const double* high, Offset highStep, int n, int maxOffset,
+                     const int* reads, const FilterPair& filters, double* out, Offset outStep, double* lowExtension,
+                     double* highExtension) {
+    const bool inPlace = lowStep == 1 && highStep == 1 && n - maxOffset >= IN_PLACE_MINIMUM;
+    // Outputs below `head` read wrapped entries; output i >= head reads
+    // entry (i - maxOffset) + reads[k] of the vector itself.
+    const int head = inPlace ? maxOffset : n;
+    if (inPlace) synthesisAlong(low, high, n - head, reads, filters, out + head * outStep, outStep);
+    wrappedCopy(low, lowStep, n, n - maxOffset, head + maxOffset, lowExtension);
+    wrappedCopy(high, highStep, n, n - maxOffset, head + maxOffset, highExtension);
+    synthesisAlong(lowExtension, highExtension, head, reads, filters, out, outStep);
+}
+
 bool isEmpty(const Region& r) {
     for (int k = 0; k < 4; ++k) {
         if (r.sizes[k] < 1) return true;
@@ -82,9 +113,8 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
         double* low = lo.data + outer.offset(lo, v);
         double* high = hi.data + outer.offset(hi, v);
         if (across < 0) {
-            periodicExtension(source, in.steps[dim], n, 0, maxOffset, scratch.extension[0]);
-            analysisAlong(scratch.extension[0], n, scratch.offsets, filters, low, lo.steps[dim], high,
-                          hi.steps[dim]);
+            analysisVector(source, in.steps[dim], n, maxOffset, scratch.offsets, filters, low, lo.steps[dim], high,
+                           hi.steps[dim], scratch.extension[0]);
         } else {
             analysisAcross(source, in.steps[dim], low, lo.steps[across], lo.steps[dim], high, hi.steps[across],
                            hi.steps[dim], n, in.sizes[across], scratch.offsets, filters);
@@ -100,8 +130,8 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
     const Region* inputs[2] = {&lo, &hi};
     const int across = acrossDimension(inputs, 2, dim);
     if (across < 0) {
-        // Extensions carry the last maxOffset entries in front, so that tap
-        // k of output i is extension entry i + maxOffset - offset[k].
+        // Read through stretches that start maxOffset entries early, tap k
+        // of output i is entry i + maxOffset - offset[k] of the stretch.
         for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
     }
     const OuterLoop outer(out, dim, across);
@@ -110,10 +140,8 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
         const double* high = hi.data + outer.offset(hi, v);
         double* target = out.data + outer.offset(out, v);
         if (across < 0) {
-            periodicExtension(low, lo.steps[dim], n, maxOffset, 0, scratch.extension[0]);
-            periodicExtension(high, hi.steps[dim], n, maxOffset, 0, scratch.extension[1]);
-            synthesisAlong(scratch.extension[0], scratch.extension[1], n, scratch.offsets, filters, target,
-                           out.steps[dim]);
+            synthesisVector(low, lo.steps[dim], high, hi.steps[dim], n, maxOffset, scratch.offsets, filters, target,
+                            out.steps[dim], scratch.extension[0], scratch.extension[1]);
         } else {
             synthesisAcross(low, lo.steps[dim], high, hi.steps[dim], target, out.steps[across], out.steps[dim], n,
                             out.sizes[across], scratch.offsets, filters);
