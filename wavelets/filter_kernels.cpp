@@ -4,9 +4,41 @@
 // sums of a block in vector registers; the sums of different outputs are
 // independent, which is all the vectorisation uses.
 
+// Rows of a group lie a whole vector apart, often on another page each,
+// where hardware prefetchers do not follow: the synthesis across kernel asks
+// for the rows of a coming position ahead of time. A hint only; no effect on
+// values.
+#if defined(__GNUC__) || defined(__clang__)
+#define VANTEL_PREFETCH_READ(address) __builtin_prefetch(address, 0)
+#define VANTEL_PREFETCH_WRITE(address) __builtin_prefetch(address, 1)
+#else
+#define VANTEL_PREFETCH_READ(address) ((void)0)
+#define VANTEL_PREFETCH_WRITE(address) ((void)0)
+#endif
+
 namespace {
 
 typedef std::ptrdiff_t Offset;
+
+// Positions ahead whose rows are asked for, in vectors long enough for
+// their rows to leave the caches between scales (measured: synthesis gains,
+// analysis does not, nor do short vectors).
+const int PREFETCH_DISTANCE = 4;
+const int PREFETCH_MINIMUM = 256;
+// Doubles per cache line (64 bytes on the processors this is tuned on).
+const int LINE = 8;
+
+// The lanes of an input row, and of up to two output rows.
+inline void prefetchRows(const double* row, int lanes, double* out1, Offset across1, double* out2,
+                         Offset across2) {
+    for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_READ(row + b);
+    if (out1 != nullptr) {
+        for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_WRITE(out1 + b * across1);
+    }
+    if (out2 != nullptr) {
+        for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_WRITE(out2 + b * across2);
+    }
+}
 
 template <int W, bool UNIT>
 inline void analysisBlockAlong(const double* __restrict extension, const int* __restrict offsets,
@@ -165,8 +197,15 @@ void analysisAcrossAll(const double* in, Offset inAlong, double* lo, Offset loAc
 template <bool UNIT>
 void synthesisAcrossAll(const double* lo, Offset loAlong, const double* hi, Offset hiAlong, double* out,
                         Offset outAcross, Offset outAlong, int n, int lanes, const int* offsets, const FilterPair& f) {
+    const bool prefetch = n >= PREFETCH_MINIMUM;
     for (int i = 0; i < n; ++i) {
         double* o = out + i * outAlong;
+        // Synthesis taps reach back; the row entering is the position itself.
+        if (prefetch && i + PREFETCH_DISTANCE < n) {
+            const int p = i + PREFETCH_DISTANCE;
+            prefetchRows(lo + p * loAlong, lanes, o + PREFETCH_DISTANCE * outAlong, UNIT ? 1 : outAcross, nullptr, 0);
+            prefetchRows(hi + p * hiAlong, lanes, nullptr, 0, nullptr, 0);
+        }
         int b = 0;
         for (; b + 16 <= lanes; b += 16) {
             synthesisLanes<16, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, o + b * outAcross, outAcross);
