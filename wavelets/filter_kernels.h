@@ -5,9 +5,9 @@
 // bit for bit.
 //
 // Two shapes of work:
-// - along: one vector at a time, read from a periodic extension (a copy of
-//   the vector followed by its first entries), so that tap k of output i is
-//   entry i + offset[k] with no wrap; blocks of neighbouring outputs are
+// - along: one vector at a time, read where no tap wraps (in place, or from
+//   a copy of the wrapped stretch), so that tap k of output i is entry
+//   i + reads[k] of contiguous memory; blocks of neighbouring outputs are
 //   formed together.
 // - across: a group of vectors lying side by side (their entries at one
 //   position are neighbours in memory, step 1), formed lane by lane; the
@@ -33,13 +33,12 @@ struct FilterPair {
     int taps;
 };
 
-// One vector from an extension: output i sums, over k, extension entry
+// One vector from contiguous memory in which output i sums, over k, entry
 // i + reads[k] times the taps; lo[i*loStep] and hi[i*hiStep] for i < n.
 void analysisAlong(const double* extension, int n, const int* reads, const FilterPair& filters, double* lo,
                    std::ptrdiff_t loStep, double* hi, std::ptrdiff_t hiStep);
 
-// One vector from the extensions of its two inputs, read as above:
-// out[i*outStep], i < n.
+// One vector from its two inputs, read as above: out[i*outStep], i < n.
 void synthesisAlong(const double* loExtension, const double* hiExtension, int n, const int* reads,
                     const FilterPair& filters, double* out, std::ptrdiff_t outStep);
 

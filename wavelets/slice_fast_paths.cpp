@@ -12,6 +12,9 @@ namespace {
 // Neighbouring one-dimensional slices transformed together: enough to read
 // whole cache lines across them, few enough to stay in the caches.
 const int SLAB_WIDTH = 64;
+// The most memory, in doubles, a group's intermediate approximation takes
+// (8 MB); one slice always fits.
+const std::size_t SLAB_DOUBLES = std::size_t(1) << 20;
 
 Region regionOf(const NdimData& view) {
     Region r;
@@ -77,8 +80,11 @@ void Vantel::allocateScratch() {
     if (dims->size == 1) {
         const int d = (*dims)[0];
         const int e = neighbourDimension(xSize, d);
-        const int width = e < 0 ? 1 : minimum(SLAB_WIDTH, xSize[e]);
-        slab = static_cast<std::size_t>(width) * static_cast<std::size_t>(xSize[d]);
+        const std::size_t n = static_cast<std::size_t>(xSize[d]);
+        std::size_t width = e < 0 ? 1 : static_cast<std::size_t>(minimum(SLAB_WIDTH, xSize[e]));
+        // Groups narrow for long vectors rather than take much memory.
+        if (width > 1 && width * n > SLAB_DOUBLES) width = n < SLAB_DOUBLES ? SLAB_DOUBLES / n : 1;
+        slab = (width < 1 ? 1 : width) * n;
     }
     scratch_.allocate(maxLength, forwardLowPass->size, slab);
 }
