@@ -10,7 +10,7 @@ VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
-        test-constants-32 test-windows test-clang clean
+        test-constants-32 test-windows test-clang bench bench-peers clean
 
 all: build
 
@@ -90,6 +90,21 @@ test-clang:
 	  -DVANTEL_MKOCTFILE=VANTEL_MKOCTFILE-NOTFOUND $(CMAKE_ARGS)
 	cmake --build $(CLANG_BUILD) -j $(JOBS) --target vantel_tests
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
+# The benchmark program: every transform and solver case beside its
+# write-once baseline and the straightforward loops, then the ratios.
+# BENCH_ARGS takes Google Benchmark flags (the table uses medians).
+BENCH_ARGS ?= --benchmark_repetitions=3
+bench:
+	bash scripts/install-deps.sh bench
+	cmake -S . -B $(BUILD) -DVANTEL_WERROR=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target vantel_bench
+	$(BUILD)/bench/vantel_bench $(BENCH_ARGS)
+
+# The transform cases in PyWavelets and through the Octave module, with ratios.
+bench-peers: build
+	bash scripts/install-deps.sh bench
+	bash bench/peers.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD)

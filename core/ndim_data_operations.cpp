@@ -1,5 +1,6 @@
 #include "ndim_data_operations.h"
 
+#include "combination_loops.h"
 #include "console.h"
 
 namespace {
@@ -87,11 +88,14 @@ void NdimDataOperations::termVectors(const int& dim, const int& index, const dou
     }
 }
 
-// Each evaluator: for every vector q along the evaluation dimension, in
-// increasing order, and every element i of it, in increasing order, form the
-// combination's value v and store the evaluator's function of it.
+// Each evaluator: the element loops of combination_loops.h, which give every
+// element the same value as the walk below; that walk (for every vector q
+// along the evaluation dimension, in increasing order, and every element i
+// of it, form the combination's value v and store the evaluator's function
+// of it) remains for views whose extents differ from the target's.
 
 NdimData& NdimDataOperations::computeTo(NdimData& target) const {
+    if (evaluateCombination(numTerms, coefficients, operands, target, nullptr, 1.0, STORE_VALUE)) return target;
     const int e = evaluationDimension(target);
     if (e < 0) return target;
     const int length = target.sizes[e];
@@ -110,6 +114,7 @@ NdimData& NdimDataOperations::computeTo(NdimData& target) const {
 }
 
 NdimData& NdimDataOperations::positivePartTo(NdimData& target) const {
+    if (evaluateCombination(numTerms, coefficients, operands, target, nullptr, 1.0, STORE_POSITIVE_PART)) return target;
     const int e = evaluationDimension(target);
     if (e < 0) return target;
     const int length = target.sizes[e];
@@ -128,6 +133,7 @@ NdimData& NdimDataOperations::positivePartTo(NdimData& target) const {
 }
 
 NdimData& NdimDataOperations::negativePartTo(NdimData& target) const {
+    if (evaluateCombination(numTerms, coefficients, operands, target, nullptr, 1.0, STORE_NEGATIVE_PART)) return target;
     const int e = evaluationDimension(target);
     if (e < 0) return target;
     const int length = target.sizes[e];
@@ -147,6 +153,9 @@ NdimData& NdimDataOperations::negativePartTo(NdimData& target) const {
 
 NdimData& NdimDataOperations::LinfProjectTo(NdimData& target, const NdimData& thresholds,
                                             const double& scale) const {
+    if (evaluateCombination(numTerms, coefficients, operands, target, &thresholds, scale, STORE_CLIPPED)) {
+        return target;
+    }
     const int e = evaluationDimension(target);
     if (e < 0) return target;
     const int length = target.sizes[e];

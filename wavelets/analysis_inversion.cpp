@@ -3,14 +3,20 @@
 //   min_S 1/2 |A S - Y|^2 + sum_j lambda_j |(W S)_j|   [and S >= 0],
 // given A'A and A'Y. The slices of S are the sources; the data term's
 // proximal step mixes them with M = (I + tau A'A)^-1, inverted once.
+#include <cstdlib>
+
 #include "../core/gauss_inversion.h"
 #include "../core/ndim_data_operations.h"
+#include "slice_groups.h"
 #include "solver_constants.h"
 #include "solver_preconditions.h"
 #include "solver_slice_steps.h"
+#include "source_mixing.h"
 #include "vantel.h"
 
 namespace {
+
+int minimum(int a, int b) { return a < b ? a : b; }
 
 // xb <- sum over k of c(k) * B_k, c being column i of M: one pass for the
 // first two terms, then one accumulating pass per further source.
@@ -29,6 +35,68 @@ void mixSources(const NdimData& mix, const NdimData& proxInput, const vectorData
         (1.0 * xb + c[k] * bk).computeTo(xb);
     }
 }
+
+// A group buffer restricted to its first `count` slices along `along`.
+NdimData groupPart(const NdimData& buffer, int count, int along) {
+    int sizes[NdimData::MAX_DIMS];
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) sizes[k] = buffer.sizes[k];
+    if (along >= 0) sizes[along] = count;
+    return NdimData::borrow(buffer.data, buffer.numDims, sizes, buffer.steps);
+}
+
+// The primal step of a group of sources side by side (source_mixing.h),
+// with the same sums as mixSources and the two passes after it.
+class GroupMixing {
+public:
+    GroupMixing(const NdimData& mix, const NdimData& proxInput, const vectorData<int>& dims, int numSlices,
+                int samples, int sampleDim)
+        : mix_(mix), numSlices_(numSlices), samples_(samples), sampleDim_(sampleDim),
+          offsets_(static_cast<std::ptrdiff_t*>(std::malloc(sizeof(std::ptrdiff_t) * numSlices))),
+          coefficients_(static_cast<double*>(std::malloc(sizeof(double) * MIXING_LANES * numSlices))) {
+        for (int k = 0; k < numSlices; ++k) offsets_[k] = proxInput.getSlice(dims, k).data - proxInput.data;
+        mixing_.proxInput = proxInput.data;
+        mixing_.sourceOffsets = offsets_;
+        mixing_.sampleStep = proxInput.steps[sampleDim];
+        mixing_.sources = numSlices;
+        mixing_.coefficients = coefficients_;
+    }
+    ~GroupMixing() {
+        std::free(offsets_);
+        std::free(coefficients_);
+    }
+    GroupMixing(const GroupMixing&) = delete;
+    GroupMixing& operator=(const GroupMixing&) = delete;
+
+    // Sources first .. first+count-1 (s and r their group views along
+    // `along`): column first+l of M for lane l.
+    void run(int first, int count, int along, NdimData& s, NdimData& r, bool updatePrimal, bool positivePart,
+             double onePlusTheta, double minusTheta) {
+        for (int l = 0; l < MIXING_LANES; ++l) {
+            const bool inGroup = l < count;
+            const vectorData<double> c = mix_.getVector(0, inGroup ? first + l : first);
+            for (int k = 0; k < numSlices_; ++k) coefficients_[k * MIXING_LANES + l] = inGroup ? c[k] : 0.0;
+        }
+        MixingTargets targets;
+        targets.s = s.data;
+        targets.sLane = s.steps[along];
+        targets.sSample = s.steps[sampleDim_];
+        targets.r = r.data;
+        targets.rLane = r.steps[along];
+        targets.rSample = r.steps[sampleDim_];
+        targets.updatePrimal = updatePrimal;
+        targets.positivePart = positivePart;
+        mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);
+    }
+
+private:
+    const NdimData& mix_;
+    int numSlices_;
+    int samples_;
+    int sampleDim_;
+    std::ptrdiff_t* offsets_;
+    double* coefficients_;
+    SourceMixing mixing_;
+};
 
 }  // namespace
 
@@ -66,73 +134,122 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
             (1.0 * r + minusTau * xb + tau * a).computeTo(b);
         }
     };
-    // p of slice i; an empty view, never read, without the sign constraint.
-    auto signDualSlice = [&](int i) {
-        if (nonNegative) return signDual->getSlice(*dims, i);
+    // Sources are taken in groups of neighbours when one wavelet dimension
+    // leaves them side by side in memory (one at a time otherwise, with the
+    // one-slice buffers as scratch). Every pass treats each source on its own, so the
+    // grouping changes no value.
+    // Grouping pays when neighbouring sources are neighbours in memory;
+    // sources that are each contiguous already are best taken one by one.
+    const int along = groupDimension();
+    const int width = (along < 0 || S.steps[along] != 1) ? 1 : groupWidth(MIXING_LANES);
+    const bool grouped = width > 1;
+    NdimData* xbGroup = nullptr;
+    NdimData* wbGroup = nullptr;
+    GroupMixing* groupMixing = nullptr;
+    if (grouped) {
+        const int d = (*dims)[0];
+        int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
+        sizes[d] = xSize[d];
+        sizes[along] = width;
+        xbGroup = new NdimData(4, sizes, nullptr, nullptr);
+        sizes[d] = wxSize[d];
+        wbGroup = new NdimData(4, sizes, nullptr, nullptr);
+        groupMixing = new GroupMixing(mix, proxInput, *dims, numSlices, xSize[d], d);
+    }
+    // The sources of a group: `count` from `first` (always 1 when not grouped).
+    auto countFrom = [&](int first) { return grouped ? minimum(width, xSize[along] - first % xSize[along]) : 1; };
+    auto group = [&](const NdimData& a, int first, int count) {
+        return sliceGroup(a, *dims, first, count, grouped ? along : -1);
+    };
+    auto xbOf = [&](int count) { return grouped ? groupPart(*xbGroup, count, along) : get_current_x_slice(); };
+    auto wbOf = [&](int count) { return grouped ? groupPart(*wbGroup, count, along) : get_current_wx_slice(); };
+    // p of the group; an empty view, never read, without the sign constraint.
+    auto signDualOf = [&](int first, int count) {
+        if (nonNegative) return group(*signDual, first, count);
         return NdimData();
     };
+    const int groupAlong = grouped ? along : -1;
 
     // First dual step, from W S0 with S0 itself as the extrapolated point.
-    for (int i = 0; i < numSlices; ++i) {
-        NdimData s = S.getSlice(*dims, i);
-        NdimData u = dual.getSlice(*dims, i);
-        NdimData b = proxInput.getSlice(*dims, i);
-        const NdimData r = primal.getSlice(*dims, i);
-        const NdimData a = AtY.getSlice(*dims, i);
-        const NdimData ts = thresholds.getSlice(*dims, i);
-        NdimData xb = get_current_x_slice();
-        NdimData p = signDualSlice(i);
+    for (int i = 0; i < numSlices;) {
+        const int count = countFrom(i);
+        NdimData s = group(S, i, count);
+        NdimData u = group(dual, i, count);
+        NdimData b = group(proxInput, i, count);
+        const NdimData r = group(primal, i, count);
+        const NdimData a = group(AtY, i, count);
+        const NdimData ts = group(thresholds, i, count);
+        NdimData xb = xbOf(count);
+        NdimData p = signDualOf(i, count);
 
-        transformSlice(*this, s, u, 1);
+        transformGroup(s, u, 1, groupAlong);
         (onePlusTau * u).LinfProjectTo(u, ts, 1.0);
         if (nonNegative) (1.0 * p + tau * s).negativePartTo(p);
-        transformSlice(*this, xb, u, -1);
+        transformGroup(xb, u, -1, groupAlong);
         proximalArgument(b, r, xb, p, a);
+        i += count;
     }
 
     for (int iteration = 1; iteration < maxIterations; ++iteration) {
         // Primal step for every source, then extrapolation into S.
-        for (int i = 0; i < numSlices; ++i) {
-            NdimData s = S.getSlice(*dims, i);
-            NdimData r = primal.getSlice(*dims, i);
-            NdimData xb = get_current_x_slice();
-            mixSources(mix, proxInput, *dims, numSlices, i, xb);
-            (onePlusTheta * xb + minusTheta * r).computeTo(s);
-            (1.0 * xb).computeTo(r);
+        for (int i = 0; i < numSlices;) {
+            const int count = countFrom(i);
+            NdimData s = group(S, i, count);
+            NdimData r = group(primal, i, count);
+            if (grouped) {
+                groupMixing->run(i, count, along, s, r, true, false, onePlusTheta, minusTheta);
+            } else {
+                NdimData xb = get_current_x_slice();
+                mixSources(mix, proxInput, *dims, numSlices, i, xb);
+                (onePlusTheta * xb + minusTheta * r).computeTo(s);
+                (1.0 * xb).computeTo(r);
+            }
+            i += count;
         }
         // Dual step at the extrapolated sources.
-        for (int i = 0; i < numSlices; ++i) {
-            NdimData s = S.getSlice(*dims, i);
-            const NdimData r = primal.getSlice(*dims, i);
-            NdimData b = proxInput.getSlice(*dims, i);
-            const NdimData a = AtY.getSlice(*dims, i);
-            NdimData u = dual.getSlice(*dims, i);
-            const NdimData ts = thresholds.getSlice(*dims, i);
-            NdimData xb = get_current_x_slice();
-            NdimData wb = get_current_wx_slice();
-            NdimData p = signDualSlice(i);
+        for (int i = 0; i < numSlices;) {
+            const int count = countFrom(i);
+            NdimData s = group(S, i, count);
+            const NdimData r = group(primal, i, count);
+            NdimData b = group(proxInput, i, count);
+            const NdimData a = group(AtY, i, count);
+            NdimData u = group(dual, i, count);
+            const NdimData ts = group(thresholds, i, count);
+            NdimData xb = xbOf(count);
+            NdimData wb = wbOf(count);
+            NdimData p = signDualOf(i, count);
 
-            transformSlice(*this, s, wb, 1);
+            transformGroup(s, wb, 1, groupAlong);
             (1.0 * u + tau * wb).LinfProjectTo(u, ts, 1.0);
             if (nonNegative) (1.0 * p + tau * s).negativePartTo(p);
-            transformSlice(*this, xb, u, -1);
+            transformGroup(xb, u, -1, groupAlong);
             proximalArgument(b, r, xb, p, a);
+            i += count;
         }
     }
 
     // Last primal step; its extrapolated point is the result.
-    for (int i = 0; i < numSlices; ++i) {
-        NdimData s = S.getSlice(*dims, i);
-        const NdimData r = primal.getSlice(*dims, i);
-        NdimData xb = get_current_x_slice();
-        mixSources(mix, proxInput, *dims, numSlices, i, xb);
-        if (nonNegative) {
-            (onePlusTheta * xb + minusTheta * r).positivePartTo(s);
+    for (int i = 0; i < numSlices;) {
+        const int count = countFrom(i);
+        NdimData s = group(S, i, count);
+        NdimData r = group(primal, i, count);
+        if (grouped) {
+            groupMixing->run(i, count, along, s, r, false, nonNegative, onePlusTheta, minusTheta);
         } else {
-            (onePlusTheta * xb + minusTheta * r).computeTo(s);
+            NdimData xb = get_current_x_slice();
+            mixSources(mix, proxInput, *dims, numSlices, i, xb);
+            if (nonNegative) {
+                (onePlusTheta * xb + minusTheta * r).positivePartTo(s);
+            } else {
+                (onePlusTheta * xb + minusTheta * r).computeTo(s);
+            }
         }
+        i += count;
     }
 
+    delete groupMixing;
+    delete wbGroup;
+    delete xbGroup;
     delete signDual;
     return 0;
 }

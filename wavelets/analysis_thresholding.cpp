@@ -2,6 +2,7 @@
 // (FISTA) on the dual of  min_s 1/2 |s - x|^2 + sum_j lambda_j |(W s)_j|,
 // with a fixed number of iterations. The result is s = x - W'u.
 #include <cmath>
+#include <utility>
 
 #include "../core/ndim_data_operations.h"
 #include "solver_preconditions.h"
@@ -39,6 +40,12 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         }
         (1.0 * u).LinfProjectTo(u, ts, 1.0);
 
+        // The three dual iterates change buffers by pointer instead of by
+        // block copies: after every iteration *dual holds u, *prior v and
+        // *point z, with the values the copies would have left there.
+        NdimData* dual = &u;
+        NdimData* prior = &v;
+        NdimData* point = &z;
         double t = 1.0;
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
             const double tNext = 0.5 * (1.0 + std::sqrt((4.0 * t) * t + 1.0));
@@ -46,20 +53,20 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             const double onePlusBeta = 1.0 + beta;
             const double minusBeta = -beta;
 
-            copyBlock(u, z, n_w);
-            (onePlusBeta * u + minusBeta * v).computeTo(u);  // extrapolated point
-            copyBlock(z, v, n_w);                           // iterate before extrapolation
-            copyBlock(u, z, n_w);                           // extrapolated point
+            (onePlusBeta * *dual + minusBeta * *prior).computeTo(*point);  // extrapolated point z
+            std::swap(dual, prior);  // v is the iterate before extrapolation; u's buffer is free
 
-            transformSlice(*this, ys, u, -1);
-            (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'u - xs
-            transformSlice(*this, ys, u, 1);      // gradient of the dual objective
-            (1.0 * z - 1.0 * u).LinfProjectTo(u, ts, 1.0);
+            transformSlice(*this, ys, *point, -1);
+            (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
+            transformSlice(*this, ys, *dual, 1);  // gradient of the dual objective
+            (1.0 * *point - 1.0 * *dual).LinfProjectTo(*dual, ts, 1.0);
             t = tNext;
         }
 
-        transformSlice(*this, ys, u, -1);
+        transformSlice(*this, ys, *dual, -1);
         (1.0 * xs - 1.0 * ys).computeTo(ys);
+        // The object's wavelet buffer ends with the slice's dual variable.
+        if (dual != &u) copyBlock(*dual, u, n_w);
     }
 
     if (iterating) {

@@ -10,6 +10,7 @@ NdimData& Vantel::sliceWavelets_1D(NdimData& xSlice, NdimData& wxSlice, const in
     const int n = xv.size;
     vectorData<double> w0 = wv.getSubvector(0, n);
     vectorData<double> t = internal_work->getVector(d, 0).getSubvector(0, n);
+    if (fastSlice1D(xv, wv, xSlice, wxSlice, direction)) return direction > 0 ? wxSlice : xSlice;
 
     if (direction > 0) {
         // The approximation alternates between band 0 and t so that no scale

@@ -47,6 +47,7 @@ NdimData& Vantel::sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const in
         consolePrintf("ERROR: Only wavelets up to 2 dimensions are implemented.\n");
         return output;
     }
+    if (fastSlice2D(xSlice, wxSlice, direction)) return output;
     const int d0 = (*dims)[0];
     const int d1 = (*dims)[1];
     const int n0 = xSlice.sizes[d0];

@@ -194,6 +194,7 @@ void Vantel::createMemory(bool allocateAll) {
         internal_wx = makeSliceBuffer(waveSizes);
         internal_x = makeSliceBuffer(directSizes);
     }
+    allocateScratch();
 }
 
 NdimData* Vantel::makeSliceBuffer(const int* sizes) const {

@@ -7,6 +7,8 @@
 
 #include "../core/ndim_data.h"
 #include "../core/vector_data.h"
+#include "fast_transforms.h"
+#include "transform_scratch.h"
 
 class Vantel {
 public:
@@ -64,6 +66,31 @@ private:
     // An owning four-dimensional slice buffer with the listed dimensions
     // packed densely in reverse list order.
     NdimData* makeSliceBuffer(const int* sizes) const;
+
+    // The fast paths of the slice transforms and the driver (slice_fast_paths.cpp):
+    // each runs only when every region fits and the scratch serves it, and
+    // reports whether it ran; otherwise the plain loops run, with their
+    // messages.
+    TransformFilters transformFilters() const;
+    bool fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
+                     const NdimData& wxSlice, int direction);
+    bool fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction);
+    bool fastWavelets1D(NdimData& x, NdimData& wx, int direction);
+    // One wavelet dimension: a group of neighbouring slices along one other
+    // dimension (slice_groups.h) at once, when it fits.
+    bool fastSlab1D(const NdimData& x, const NdimData& wx, int direction);
+    // The dimension along which consecutive slices lie side by side (-1 when
+    // slices are not grouped), and the widest group, at most `limit`, the
+    // scratch serves.
+    int groupDimension() const;
+    int groupWidth(int limit) const;
+    // The slice transform of every slice of a group; along -1: one slice.
+    void transformGroup(NdimData& x, NdimData& wx, int direction, int along);
+    // Sizes the scratch for the extents of the sized array.
+    void allocateScratch();
+
+    // Memory of the fast paths, beside the one-slice buffers.
+    TransformScratch scratch_;
 };
 
 #endif

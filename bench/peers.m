@@ -1,0 +1,39 @@
+% Timings of the vantel module on the benchmark's transform cases, for
+% bench/peers.sh: one line per case, name and best time in ms. Beside each
+% case, the same module call with L = 0 on an input of the output's size:
+% it computes nothing but bridges, creates and returns an array of the same
+% size, so it measures what the host costs around the transform (creating
+% the output and copying it on return).
+function peers(toolbox, repeats)
+  addpath(toolbox);
+  if nargin < 2, repeats = 5; end
+  square = rand(1024, 1024) * 2 - 1;
+  cube = rand(128, 128, 64) * 2 - 1;
+  cases = {'1024x1024 dim 1', square, 1; '1024x1024 dim 2', square, 2; ...
+           '1024x1024 dims [1 2]', square, [1 2]; '128x128x64 dim 3', cube, 3};
+  for c = 1:rows(cases)
+    [name, data, dims] = cases{c, :};
+    options = struct('dimensions', dims);
+    coefficients = vantel(data, 1, options);
+    report([name ' forward'], best_ms(@() vantel(data, 1, options), repeats));
+    report([name ' forward host'], best_ms(@() vantel(coefficients, 1, struct('dimensions', dims(1), 'L', 0)), repeats));
+    report([name ' backward'], best_ms(@() vantel(coefficients, -1, options), repeats));
+    report([name ' backward host'], best_ms(@() vantel(data, 1, struct('dimensions', dims(1), 'L', 0)), repeats));
+  end
+end
+
+function t = best_ms(call, repeats)
+  call();
+  t = Inf;
+  for r = 1:repeats
+    start = tic;
+    call();
+    t = min(t, toc(start));
+  end
+  t = t * 1e3;
+end
+
+function report(name, ms)
+  printf('%s\t%.3f\n', name, ms);
+  fflush(stdout);
+end

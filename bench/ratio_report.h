@@ -1,0 +1,47 @@
+// Collects the time of every benchmark of the run and prints, once all have
+// run, the ratios between the measurements of each case.
+#ifndef VANTEL_BENCH_RATIO_REPORT_H
+#define VANTEL_BENCH_RATIO_REPORT_H
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The benchmarks of one case, by name; transforms is empty for transforms.
+struct RatioRow {
+    std::string label;
+    std::string fast;
+    std::string writeOnce;
+    std::string straightforward;
+    std::string transforms;
+};
+
+// The console output of Google Benchmark, remembering each time (the median
+// when repetitions are asked for).
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    // Plain text: the output is meant to be read in logs as well.
+    RecordingReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override;
+    // Milliseconds per iteration, or a negative value when not measured.
+    double milliseconds(const std::string& name) const;
+
+private:
+    std::map<std::string, double> times_;
+    std::map<std::string, bool> fromMedian_;
+};
+
+// The table of the cases with the ratios fast/write-once and
+// straightforward/fast (and solver/its transforms), then the comparisons
+// between named pairs of benchmarks.
+struct Comparison {
+    std::string label;
+    std::string numerator;
+    std::string denominator;
+};
+void printRatios(const RecordingReporter& times, const std::vector<RatioRow>& rows,
+                 const std::vector<Comparison>& comparisons);
+
+#endif

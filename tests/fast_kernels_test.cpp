@@ -1,0 +1,314 @@
+// The fast transform paths against the straightforward loops, bit for bit:
+// the plain reference transforms for whole arrays and slices, and the plain
+// filter pairs for single passes. Cases are drawn at random (seeded) over
+// shapes, memory layouts, filter lengths 2 to 20, scales, both directions,
+// one and two dimensions, slices shorter than the filter and dilations
+// larger than the slice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/reference_wavelets.h"
+#include "support/strided_arrays.h"
+#include "support/wavelet_setup.h"
+#include "wavelets/dilated_convolution.h"
+#include "wavelets/filter_passes.h"
+#include "wavelets/transform_scratch.h"
+
+namespace {
+
+const double kFill = -777.0;
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// A filter of m taps; some taps are zero, so the detail filters hold -0.0.
+std::vector<double> randomFilter(int m, std::mt19937_64& random) { return valuesWithZeros(m, random); }
+
+struct TransformCase {
+    int numDims;
+    int sizes[4];  // direct domain, 1 beyond numDims
+    std::vector<int> dims;
+    int L;
+    std::vector<double> qmf;
+    bool isometric;
+
+    std::string describe() const {
+        std::ostringstream out;
+        out << "sizes " << sizes[0] << "x" << sizes[1] << "x" << sizes[2] << "x" << sizes[3] << " dims";
+        for (int d : dims) out << " " << d;
+        out << " L " << L << " taps " << qmf.size() << (isometric ? " isometric" : "");
+        return out.str();
+    }
+};
+
+// Listed extents are multiples of 2^L, the others small; at most a few
+// thousand entries in all.
+TransformCase randomCase(std::mt19937_64& random, int listed) {
+    TransformCase c;
+    for (;;) {
+        c.numDims = uniformInt(random, listed, 4);
+        c.dims.clear();
+        while (static_cast<int>(c.dims.size()) < listed) {
+            const int d = uniformInt(random, 0, c.numDims - 1);
+            if (std::find(c.dims.begin(), c.dims.end(), d) == c.dims.end()) c.dims.push_back(d);
+        }
+        c.L = uniformInt(random, 1, listed == 1 ? 4 : 3);
+        int count = 1;
+        for (int k = 0; k < 4; ++k) {
+            const bool isListed = std::find(c.dims.begin(), c.dims.end(), k) != c.dims.end();
+            c.sizes[k] = k >= c.numDims ? 1 : isListed ? (1 << c.L) * uniformInt(random, 1, 3) : uniformInt(random, 1, 11);
+            count *= c.sizes[k];
+        }
+        if (count <= 3000) break;
+    }
+    c.qmf = randomFilter(uniformInt(random, 2, 20), random);
+    c.isometric = uniformInt(random, 0, 1) == 1;
+    return c;
+}
+
+// The driver on randomly laid out arrays against the plain reference on
+// dense copies; nothing outside the output view may change.
+void checkDriver(std::mt19937_64& random, int listed, int direction) {
+    const TransformCase c = randomCase(random, listed);
+    SCOPED_TRACE(c.describe() + (direction > 0 ? " forward" : " backward"));
+    std::unique_ptr<Vantel> v = makeVantel(c.dims, c.qmf, c.L, c.isometric);
+    int waveSizes[4];
+    referenceWaveSizes(c.sizes, c.dims, c.L, waveSizes);
+    StridedArray x(c.numDims, c.sizes, random, kFill);
+    StridedArray wx(c.numDims, waveSizes, random, kFill);
+    if (direction > 0) {
+        x.setDense(valuesWithZeros(x.count(), random));
+    } else {
+        wx.setDense(valuesWithZeros(wx.count(), random));
+    }
+    NdimData xView = x.view();
+    NdimData wxView = wx.view();
+    ASSERT_EQ(v->setSizes(direction > 0 ? xView : wxView, direction, false), 0);
+    const std::vector<double> input = direction > 0 ? x.dense() : wx.dense();
+    ASSERT_EQ(v->wavelets(xView, wxView, direction), 0);
+
+    std::vector<double> referenceX = x.dense();
+    std::vector<double> referenceWx = wx.dense();
+    if (direction > 0) {
+        referenceX = input;
+    } else {
+        referenceWx = input;
+    }
+    referenceTransform(referenceX, referenceWx, c.sizes, c.dims, c.L, referenceFilters(c.qmf, c.isometric),
+                       direction > 0);
+    EXPECT_TRUE(sameBits(x.dense(), referenceX));
+    EXPECT_TRUE(sameBits(wx.dense(), referenceWx));
+    EXPECT_TRUE(x.paddingIntact());
+    EXPECT_TRUE(wx.paddingIntact());
+}
+
+Region regionOf(StridedArray& a) {
+    Region r;
+    r.data = a.buffer.data();
+    for (int k = 0; k < 4; ++k) {
+        r.sizes[k] = a.sizes[k];
+        r.steps[k] = a.steps[k];
+    }
+    return r;
+}
+
+struct PassCase {
+    int sizes[4];
+    int dim;
+    int dilation;
+    std::vector<double> low;
+    std::vector<double> high;
+
+    std::string describe() const {
+        std::ostringstream out;
+        out << "sizes " << sizes[0] << "x" << sizes[1] << "x" << sizes[2] << "x" << sizes[3] << " dim " << dim
+            << " dilation " << dilation << " taps " << low.size();
+        return out.str();
+    }
+};
+
+// Up to 90 entries along the pass, up to 19 vectors side by side along
+// one other dimension (every group width of the kernels), dilations up to
+// 70, so that taps wrap many times.
+PassCase randomPass(std::mt19937_64& random) {
+    PassCase c;
+    c.dim = uniformInt(random, 0, 3);
+    const int wide = uniformInt(random, 0, 3);
+    for (int k = 0; k < 4; ++k) c.sizes[k] = k == wide ? uniformInt(random, 1, 19) : uniformInt(random, 1, 3);
+    // Long enough, at times, for vectors to be read in place.
+    c.sizes[c.dim] = uniformInt(random, 0, 2) == 0 ? uniformInt(random, 25, 90) : uniformInt(random, 1, 24);
+    c.dilation = uniformInt(random, 0, 3) == 0 ? uniformInt(random, 25, 70) : 1 << uniformInt(random, 0, 4);
+    const int taps = uniformInt(random, 2, 20);
+    c.low = randomFilter(taps, random);
+    c.high = randomFilter(taps, random);
+    return c;
+}
+
+FilterPair pairOf(const PassCase& c) {
+    FilterPair f;
+    f.low = c.low.data();
+    f.high = c.high.data();
+    f.taps = static_cast<int>(c.low.size());
+    return f;
+}
+
+}  // namespace
+
+TEST(FastKernels, DriverMatchesTheReferenceAlongOneDimension) {
+    std::mt19937_64 random(101);
+    for (int i = 0; i < 150; ++i) {
+        checkDriver(random, 1, 1);
+        checkDriver(random, 1, -1);
+    }
+}
+
+TEST(FastKernels, DriverMatchesTheReferenceAlongTwoDimensions) {
+    std::mt19937_64 random(202);
+    for (int i = 0; i < 150; ++i) {
+        checkDriver(random, 2, 1);
+        checkDriver(random, 2, -1);
+    }
+}
+
+// Slices handed to the slice transform directly, shorter than the sized
+// extent: n from 1 to 20 with 5 scales, so that the coarser dilations
+// (up to 16) exceed the slice and long filters wrap several times.
+TEST(FastKernels, ShortSlicesWithDilationsBeyondTheirLength) {
+    std::mt19937_64 random(303);
+    const int L = 5;
+    for (int i = 0; i < 120; ++i) {
+        const std::vector<double> qmf = randomFilter(uniformInt(random, 2, 20), random);
+        const bool isometric = uniformInt(random, 0, 1) == 1;
+        std::unique_ptr<Vantel> v = makeVantel({1}, qmf, L, isometric);
+        std::vector<double> sizing(3 * 64, 0.0);
+        const int sizedExtents[2] = {3, 64};
+        ASSERT_EQ(v->setSizes(denseView(sizing, 2, sizedExtents), 1, false), 0);
+
+        const int n = uniformInt(random, 1, 20);
+        const int direction = uniformInt(random, 0, 1) == 1 ? 1 : -1;
+        SCOPED_TRACE("n " + std::to_string(n) + " taps " + std::to_string(qmf.size()) +
+                     (direction > 0 ? " forward" : " backward"));
+        std::vector<double> x = valuesWithZeros(3 * n, random);
+        std::vector<double> wx = valuesWithZeros(3 * (L + 1) * n, random);
+        std::vector<double> expectedX = x;
+        std::vector<double> expectedWx = wx;
+        const ReferenceFilters f = referenceFilters(qmf, isometric);
+        if (direction > 0) {
+            referenceForward1D(x.data() + 1, 3, expectedWx.data() + 1, 3, n, L, f);
+        } else {
+            referenceBackward1D(wx.data() + 1, 3, expectedX.data() + 1, 3, n, L, f);
+        }
+        const int xExtents[2] = {3, n};
+        const int wxExtents[2] = {3, (L + 1) * n};
+        NdimData xView = denseView(x, 2, xExtents);
+        NdimData wxView = denseView(wx, 2, wxExtents);
+        NdimData xSlice = xView.getSlice(*v->dims, 1);
+        NdimData wxSlice = wxView.getSlice(*v->dims, 1);
+        v->sliceWavelets_1D(xSlice, wxSlice, direction);
+        EXPECT_TRUE(sameBits(x, expectedX));
+        EXPECT_TRUE(sameBits(wx, expectedWx));
+    }
+}
+
+// As the solvers call them: a slice of a caller's array on one side, the
+// object's own one-slice buffers (packed in reverse list order) on the other.
+TEST(FastKernels, SlicesAgainstTheOneSliceBuffers) {
+    std::mt19937_64 random(404);
+    for (int i = 0; i < 80; ++i) {
+        const int listed = uniformInt(random, 1, 2);
+        const TransformCase c = randomCase(random, listed);
+        SCOPED_TRACE(c.describe());
+        std::unique_ptr<Vantel> v = makeVantel(c.dims, c.qmf, c.L, c.isometric);
+        StridedArray x(c.numDims, c.sizes, random, kFill);
+        x.setDense(valuesWithZeros(x.count(), random));
+        NdimData xView = x.view();
+        ASSERT_EQ(v->setSizes(xView, 1, true), 0);
+        const int slice = uniformInt(random, 0, v->numSlices - 1);
+        NdimData xs = xView.getSlice(*v->dims, slice);
+        NdimData wb = v->get_current_wx_slice();
+        NdimData xb = v->get_current_x_slice();
+        const ReferenceFilters f = referenceFilters(c.qmf, c.isometric);
+        const int d0 = c.dims[0];
+        const int d1 = listed == 2 ? c.dims[1] : 0;
+
+        std::vector<double> expected(wb.numel);
+        if (listed == 1) {
+            referenceForward1D(xs.data, xs.steps[d0], expected.data(), wb.steps[d0], c.sizes[d0], c.L, f);
+            v->sliceWavelets_1D(xs, wb, 1);
+        } else {
+            referenceForward2D(xs.data, xs.steps[d0], xs.steps[d1], expected.data(), wb.steps[d0], wb.steps[d1],
+                               c.sizes[d0], c.sizes[d1], c.L, f);
+            v->sliceWavelets_2D(xs, wb, 1);
+        }
+        EXPECT_TRUE(sameBits(std::vector<double>(wb.data, wb.data + wb.numel), expected));
+
+        // Backward from a buffer of random coefficients into the x buffer.
+        const std::vector<double> coefficients = valuesWithZeros(wb.numel, random);
+        std::copy(coefficients.begin(), coefficients.end(), wb.data);
+        std::vector<double> expectedX(xb.numel);
+        if (listed == 1) {
+            referenceBackward1D(wb.data, wb.steps[d0], expectedX.data(), xb.steps[d0], c.sizes[d0], c.L, f);
+            v->sliceWavelets_1D(xb, wb, -1);
+        } else {
+            referenceBackward2D(wb.data, wb.steps[d0], wb.steps[d1], expectedX.data(), xb.steps[d0], xb.steps[d1],
+                                c.sizes[d0], c.sizes[d1], c.L, f);
+            v->sliceWavelets_2D(xb, wb, -1);
+        }
+        EXPECT_TRUE(sameBits(std::vector<double>(xb.data, xb.data + xb.numel), expectedX));
+        EXPECT_TRUE(sameBits(std::vector<double>(wb.data, wb.data + wb.numel), coefficients));
+    }
+}
+
+// One pass over regions of independent random layouts (vectors read along,
+// side by side, or with no contiguous dimension at all) against the plain
+// pair applied vector by vector.
+TEST(FastKernels, PassesMatchThePlainPairsOnEveryVector) {
+    std::mt19937_64 random(505);
+    for (int i = 0; i < 400; ++i) {
+        const PassCase c = randomPass(random);
+        SCOPED_TRACE(c.describe());
+        const FilterPair f = pairOf(c);
+        const vectorData<double> low = vectorData<double>::borrow(f.taps, const_cast<double*>(f.low), 1);
+        const vectorData<double> high = vectorData<double>::borrow(f.taps, const_cast<double*>(f.high), 1);
+        TransformScratch scratch;
+        scratch.allocate(c.sizes[c.dim], f.taps, 0);
+
+        StridedArray a(4, c.sizes, random, kFill);
+        StridedArray b(4, c.sizes, random, kFill);
+        StridedArray out(4, c.sizes, random, kFill);
+        a.setDense(valuesWithZeros(a.count(), random));
+        b.setDense(valuesWithZeros(b.count(), random));
+        StridedArray expectedB = b;
+        StridedArray expectedOut = out;
+        NdimData aView = a.view();
+        NdimData expectedBView = expectedB.view();
+        NdimData expectedOutView = expectedOut.view();
+        const int vectors = a.count() / c.sizes[c.dim];
+
+        // Analysis from a into b (low) and out (high).
+        analysisPass(regionOf(a), regionOf(b), regionOf(out), c.dim, f, c.dilation, scratch.passes());
+        for (int q = 0; q < vectors; ++q) {
+            vectorData<double> lo = expectedBView.getVector(c.dim, q);
+            vectorData<double> hi = expectedOutView.getVector(c.dim, q);
+            analysisPair(aView.getVector(c.dim, q), lo, hi, low, high, c.dilation);
+        }
+        EXPECT_TRUE(sameBits(b.buffer, expectedB.buffer));
+        EXPECT_TRUE(sameBits(out.buffer, expectedOut.buffer));
+
+        // Synthesis from a (low) and b (high) into out.
+        NdimData bView = b.view();
+        synthesisPass(regionOf(a), regionOf(b), regionOf(out), c.dim, f, c.dilation, scratch.passes());
+        for (int q = 0; q < vectors; ++q) {
+            vectorData<double> o = expectedOutView.getVector(c.dim, q);
+            synthesisPair(aView.getVector(c.dim, q), bView.getVector(c.dim, q), o, low, high, c.dilation);
+        }
+        EXPECT_TRUE(sameBits(out.buffer, expectedOut.buffer));
+    }
+}

@@ -1,0 +1,34 @@
+// The multi-scale transforms on regions, through the filter passes. They
+// follow the scale loops of the slice transforms step for step (same
+// inputs, outputs and sums), but hold their intermediates in memory of their
+// own, laid out like the direct-domain region so that every pass reads along
+// the contiguous dimension. Callers check beforehand that every region fits
+// and that the scratch serves the vector lengths; nothing here prints.
+#ifndef VANTEL_WAVELETS_FAST_TRANSFORMS_H
+#define VANTEL_WAVELETS_FAST_TRANSFORMS_H
+
+#include "filter_passes.h"
+
+struct TransformFilters {
+    FilterPair forward;
+    FilterPair backward;
+    int L;
+};
+
+// A region of the given extents over memory, its dimensions packed densely
+// in the order of increasing step of `like` (ties: lower dimension first).
+Region regionLike(const Region& like, const int sizes[4], double* memory);
+
+// Along dimension d of a group of slices: x has n entries along d, wx
+// (L+1)n, both have the same extents elsewhere. direction > 0 writes wx,
+// otherwise x (which, as in the slice transform, serves as scratch before it
+// receives the result). approximation holds as many doubles as x.
+void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
+                     double* approximation, const PassScratch& scratch);
+
+// Along d0 and d1 of one slice: x is N0 x N1, wx at least 2L N0 x 2 N1;
+// work holds 2 N0 N1 doubles. direction >= 1 writes wx, otherwise x.
+void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const TransformFilters& filters,
+                     int direction, double* work, const PassScratch& scratch);
+
+#endif

@@ -1,0 +1,58 @@
+// Inner loops of the filter pairs, free of any remainder per tap, written so
+// that the compiler vectorises them. Every output keeps its own sum, started
+// at 0.0 and added to tap by tap for k = 0, 1, ... (synthesis: the low term,
+// then the high term, at every k), so results equal those of the plain loops
+// bit for bit.
+//
+// Two shapes of work:
+// - along: one vector at a time, read where no tap wraps (in place, or from
+//   a copy of the wrapped stretch), so that tap k of output i is entry
+//   i + reads[k] of contiguous memory; blocks of neighbouring outputs are
+//   formed together.
+// - across: a group of vectors lying side by side (their entries at one
+//   position are neighbours in memory, step 1), formed lane by lane; the
+//   wrap is one comparison per tap and position, shared by the group.
+#ifndef VANTEL_WAVELETS_FILTER_KERNELS_H
+#define VANTEL_WAVELETS_FILTER_KERNELS_H
+
+#include <cstddef>
+
+// Tap offsets (k*dilation) mod n for k < taps; returns the largest. Needs
+// n >= 1. Analysis tap k of output i reads entry i + offsets[k], synthesis
+// tap k entry i - offsets[k], both modulo n.
+int tapOffsets(int n, int dilation, int taps, int* offsets);
+
+// out[j] = v[((from + j) mod n)*step] for j < count, with from + count at
+// most 2n: a stretch of the vector read periodically.
+void wrappedCopy(const double* v, std::ptrdiff_t step, int n, int from, int count, double* out);
+
+// Filter taps and their count, shared by every kernel call of a pass.
+struct FilterPair {
+    const double* low;
+    const double* high;
+    int taps;
+};
+
+// One vector from contiguous memory in which output i sums, over k, entry
+// i + reads[k] times the taps; lo[i*loStep] and hi[i*hiStep] for i < n.
+void analysisAlong(const double* extension, int n, const int* reads, const FilterPair& filters, double* lo,
+                   std::ptrdiff_t loStep, double* hi, std::ptrdiff_t hiStep);
+
+// One vector from its two inputs, read as above: out[i*outStep], i < n.
+void synthesisAlong(const double* loExtension, const double* hiExtension, int n, const int* reads,
+                    const FilterPair& filters, double* out, std::ptrdiff_t outStep);
+
+// A group of `lanes` vectors of n entries: entry i of lane b of the input is
+// in[b + i*inAlong]; of the outputs lo[b*loAcross + i*loAlong] and likewise.
+// Positions are taken one after another, each for all lanes, so that memory
+// is swept row by row. offsets as from tapOffsets.
+void analysisAcross(const double* in, std::ptrdiff_t inAlong, double* lo, std::ptrdiff_t loAcross,
+                    std::ptrdiff_t loAlong, double* hi, std::ptrdiff_t hiAcross, std::ptrdiff_t hiAlong, int n,
+                    int lanes, const int* offsets, const FilterPair& filters);
+
+// Synthesis of a group: both inputs have their lanes at step 1.
+void synthesisAcross(const double* lo, std::ptrdiff_t loAlong, const double* hi, std::ptrdiff_t hiAlong,
+                     double* out, std::ptrdiff_t outAcross, std::ptrdiff_t outAlong, int n, int lanes,
+                     const int* offsets, const FilterPair& filters);
+
+#endif

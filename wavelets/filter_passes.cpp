@@ -1,0 +1,150 @@
+#include "filter_passes.h"
+
+namespace {
+
+typedef std::ptrdiff_t Offset;
+
+// A dimension other than dim along which every input has step 1 and more
+// than one entry, so that a pass can take those vectors as lanes of one
+// group; -1 when there is none, or when the vectors themselves are
+// contiguous in every input (then they are read along).
+int acrossDimension(const Region* const* inputs, int count, int dim) {
+    bool contiguous = true;
+    for (int r = 0; r < count; ++r) contiguous = contiguous && inputs[r]->steps[dim] == 1;
+    if (contiguous) return -1;
+    for (int k = 0; k < 4; ++k) {
+        if (k == dim || inputs[0]->sizes[k] < 2) continue;
+        bool unit = true;
+        for (int r = 0; r < count; ++r) unit = unit && inputs[r]->steps[k] == 1;
+        if (unit) return k;
+    }
+    return -1;
+}
+
+// The dimensions a pass loops over outside the kernel: all but dim and
+// across (which may be -1), leaving out extents of 1.
+struct OuterLoop {
+    int dims[4];
+    int count;
+    int total;
+
+    OuterLoop(const Region& shape, int dim, int across) : count(0), total(1) {
+        for (int k = 0; k < 4; ++k) {
+            if (k == dim || k == across || shape.sizes[k] == 1) continue;
+            dims[count++] = k;
+            total *= shape.sizes[k];
+        }
+    }
+
+    // Element offset in r of the index-th combination of outer coordinates.
+    Offset offset(const Region& r, int index) const {
+        Offset result = 0;
+        for (int j = 0; j < count; ++j) {
+            const int extent = r.sizes[dims[j]];
+            result += static_cast<Offset>(index % extent) * r.steps[dims[j]];
+            index /= extent;
+        }
+        return result;
+    }
+};
+
+// Vectors read along are read in place where no tap wraps, when they are
+// contiguous and long enough for that to pay; only the wrapped stretch is
+// copied.
+const int IN_PLACE_MINIMUM = 32;
+
+void analysisVector(const double* source, Offset step, int n, int maxOffset, const int* offsets,
+                    const FilterPair& filters, double* low, Offset lowStep, double* high, Offset highStep,
+                    double* extension) {
+    const int direct = (step == 1 && n - maxOffset >= IN_PLACE_MINIMUM) ? n - maxOffset : 0;
+    if (direct > 0) analysisAlong(source, direct, offsets, filters, low, lowStep, high, highStep);
+    // Outputs from `direct` on read entries direct .. n - 1 + maxOffset.
+    const int rest = n - direct;
+    wrappedCopy(source, step, n, direct, rest + maxOffset, extension);
+    analysisAlong(extension, rest, offsets, filters, low + direct * lowStep, lowStep, high + direct * highStep,
+                  highStep);
+}
+
+// reads[k] = maxOffset - offset[k]: output i reads entry i - offset[k].
+void synthesisVector(const double* low, Offset lowStep, const double* high, Offset highStep, int n, int maxOffset,
+                     const int* reads, const FilterPair& filters, double* out, Offset outStep, double* lowExtension,
+                     double* highExtension) {
+    const bool inPlace = lowStep == 1 && highStep == 1 && n - maxOffset >= IN_PLACE_MINIMUM;
+    // Outputs below `head` read wrapped entries; output i >= head reads
+    // entry (i - maxOffset) + reads[k] of the vector itself.
+    const int head = inPlace ? maxOffset : n;
+    if (inPlace) synthesisAlong(low, high, n - head, reads, filters, out + head * outStep, outStep);
+    wrappedCopy(low, lowStep, n, n - maxOffset, head + maxOffset, lowExtension);
+    wrappedCopy(high, highStep, n, n - maxOffset, head + maxOffset, highExtension);
+    synthesisAlong(lowExtension, highExtension, head, reads, filters, out, outStep);
+}
+
+bool isEmpty(const Region& r) {
+    for (int k = 0; k < 4; ++k) {
+        if (r.sizes[k] < 1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Region Region::sub(int dim, int offset, int length) const {
+    Region result = *this;
+    result.data = data + static_cast<Offset>(offset) * steps[dim];
+    result.sizes[dim] = length;
+    return result;
+}
+
+bool scratchFits(const PassScratch& scratch, int n, int taps) {
+    return scratch.extension[0] != nullptr && scratch.extension[1] != nullptr && scratch.offsets != nullptr &&
+           n >= 1 && scratch.extensionLength >= 2 * static_cast<std::size_t>(n) && scratch.offsetCount >= taps;
+}
+
+void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,
+                  int dilation, const PassScratch& scratch) {
+    if (isEmpty(in)) return;
+    const int n = in.sizes[dim];
+    const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
+    const Region* inputs[1] = {&in};
+    const int across = acrossDimension(inputs, 1, dim);
+    const OuterLoop outer(in, dim, across);
+    for (int v = 0; v < outer.total; ++v) {
+        const double* source = in.data + outer.offset(in, v);
+        double* low = lo.data + outer.offset(lo, v);
+        double* high = hi.data + outer.offset(hi, v);
+        if (across < 0) {
+            analysisVector(source, in.steps[dim], n, maxOffset, scratch.offsets, filters, low, lo.steps[dim], high,
+                           hi.steps[dim], scratch.extension[0]);
+        } else {
+            analysisAcross(source, in.steps[dim], low, lo.steps[across], lo.steps[dim], high, hi.steps[across],
+                           hi.steps[dim], n, in.sizes[across], scratch.offsets, filters);
+        }
+    }
+}
+
+void synthesisPass(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
+                   int dilation, const PassScratch& scratch) {
+    if (isEmpty(out)) return;
+    const int n = out.sizes[dim];
+    const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
+    const Region* inputs[2] = {&lo, &hi};
+    const int across = acrossDimension(inputs, 2, dim);
+    if (across < 0) {
+        // Read through stretches that start maxOffset entries early, tap k
+        // of output i is entry i + maxOffset - offset[k] of the stretch.
+        for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
+    }
+    const OuterLoop outer(out, dim, across);
+    for (int v = 0; v < outer.total; ++v) {
+        const double* low = lo.data + outer.offset(lo, v);
+        const double* high = hi.data + outer.offset(hi, v);
+        double* target = out.data + outer.offset(out, v);
+        if (across < 0) {
+            synthesisVector(low, lo.steps[dim], high, hi.steps[dim], n, maxOffset, scratch.offsets, filters, target,
+                            out.steps[dim], scratch.extension[0], scratch.extension[1]);
+        } else {
+            synthesisAcross(low, lo.steps[dim], high, hi.steps[dim], target, out.steps[across], out.steps[dim], n,
+                            out.sizes[across], scratch.offsets, filters);
+        }
+    }
+}

@@ -1,0 +1,46 @@
+// Passes of a filter pair over whole regions: every vector along one
+// dimension of equally shaped regions, through the kernels of
+// filter_kernels.h. Vectors are independent, so the order in which a pass
+// takes them does not change any result; a pass takes neighbouring vectors
+// together when their entries lie side by side in memory, so that memory is
+// read along its contiguous dimension.
+#ifndef VANTEL_WAVELETS_FILTER_PASSES_H
+#define VANTEL_WAVELETS_FILTER_PASSES_H
+
+#include <cstddef>
+
+#include "filter_kernels.h"
+
+// A borrowed four-dimensional strided block of doubles (no checks, no
+// messages: callers cut only regions that fit).
+struct Region {
+    double* data;
+    int sizes[4];
+    int steps[4];
+
+    // Offsets offset .. offset+length-1 along dim.
+    Region sub(int dim, int offset, int length) const;
+};
+
+// Memory a pass may use: two periodic extensions of at least
+// `extensionLength` doubles each and tap offsets for `offsetCount` taps.
+struct PassScratch {
+    double* extension[2];
+    std::size_t extensionLength;
+    int* offsets;
+    int offsetCount;
+};
+
+// True when the scratch serves vectors of n entries and the given taps.
+bool scratchFits(const PassScratch& scratch, int n, int taps);
+
+// Analysis pair at the given dilation along dim: from in into lo and hi, all
+// three of the same extents; none may overlap another.
+void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,
+                  int dilation, const PassScratch& scratch);
+
+// Synthesis pair along dim: from lo and hi into out.
+void synthesisPass(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
+                   int dilation, const PassScratch& scratch);
+
+#endif

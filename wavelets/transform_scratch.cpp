@@ -1,0 +1,49 @@
+#include "transform_scratch.h"
+
+#include <cstdlib>
+
+namespace {
+
+double* allocateDoubles(std::size_t count) {
+    return count > 0 ? static_cast<double*>(std::malloc(sizeof(double) * count)) : nullptr;
+}
+
+}  // namespace
+
+TransformScratch::TransformScratch() : slab_(nullptr), slabCapacity_(0) {
+    scratch_.extension[0] = nullptr;
+    scratch_.extension[1] = nullptr;
+    scratch_.extensionLength = 0;
+    scratch_.offsets = nullptr;
+    scratch_.offsetCount = 0;
+}
+
+TransformScratch::~TransformScratch() { release(); }
+
+void TransformScratch::release() {
+    std::free(scratch_.extension[0]);
+    std::free(scratch_.extension[1]);
+    std::free(scratch_.offsets);
+    std::free(slab_);
+    scratch_.extension[0] = nullptr;
+    scratch_.extension[1] = nullptr;
+    scratch_.extensionLength = 0;
+    scratch_.offsets = nullptr;
+    scratch_.offsetCount = 0;
+    slab_ = nullptr;
+    slabCapacity_ = 0;
+}
+
+void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount) {
+    release();
+    if (maxLength < 1 || taps < 1) return;
+    // A vector of n entries is extended by at most n - 1 entries.
+    const std::size_t length = 2 * static_cast<std::size_t>(maxLength);
+    scratch_.extension[0] = allocateDoubles(length);
+    scratch_.extension[1] = allocateDoubles(length);
+    scratch_.extensionLength = length;
+    scratch_.offsets = static_cast<int*>(std::malloc(sizeof(int) * static_cast<std::size_t>(taps)));
+    scratch_.offsetCount = taps;
+    slab_ = allocateDoubles(slabCount);
+    slabCapacity_ = slabCount;
+}
