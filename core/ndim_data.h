@@ -24,10 +24,15 @@ public:
 
     // Copies numDims extents, and steps when given (dense column-major steps
     // otherwise). Trailing dimensions get extent 1 and step
-    // sizes[k-1]*steps[k-1]. A null data allocates numel doubles (owner 1).
+    // sizes[k-1]*steps[k-1]. A null data allocates numel doubles (owner 1);
+    // when that fails, data stays null and numel 0 (see allocationFailed).
     NdimData(const int& numDims, const int* sizes, double* data, const int* steps);
 
     ~NdimData();
+
+    // An owning view of some elements whose buffer could not be allocated
+    // (or whose element count exceeds the int range): it must not be used.
+    bool allocationFailed() const;
 
     NdimData(const NdimData&) = delete;
 
