@@ -119,7 +119,7 @@ const HostArray* damagedArray(TestHost& host, Random& r, const std::vector<long 
         case 7: {
             const std::vector<long long> shapes[] = {{70000, 70000, 0}, {0, 70000, 70000},  {65536, 65536, 0},
                                                      {65536, 0, 65536}, {8, 0, 1 << 30, 4}, {2147483647, 0},
-                                                     {0, 0, 0, 0}};
+                                                     {0, 0, 0, 0}, {2147483647, 2147483647, 2147483647, 0}};
             return host.doubles(r.pick(shapes));
         }
         default: {
@@ -142,12 +142,13 @@ struct Plan {
 
 Plan makePlan(Random& r) {
     Plan plan;
-    const int Ls[] = {0, 1, 1, 2, 2, 3};
+    const int Ls[] = {0, 1, 1, 2, 2, 3, 3, 4};
     plan.L = r.pick(Ls);
     const int numDims = r.chance(0.6) ? 2 : r.chance(0.6) ? 3 : 4;
     plan.explicitDims = r.chance(0.6);
     if (plan.explicitDims) {
-        const int count = (plan.L > 0 && r.chance(0.4)) ? 2 : 1;
+        int count = (plan.L > 0 && r.chance(0.4)) ? 2 : 1;
+        if (count == 2 && numDims > 2 && r.chance(0.1)) count = 3;
         while (static_cast<int>(plan.dims.size()) < count) {
             const int d = r.below(numDims);
             bool taken = false;
@@ -165,7 +166,26 @@ Plan makePlan(Random& r) {
         const long long multiples[] = {1, 1, 2, 3};
         const long long others[] = {1, 1, 2, 3, 4};
         plan.x[static_cast<size_t>(d)] = listed ? unit * r.pick(multiples) : r.pick(others);
-        if (listed && plan.dims.size() > 2) plan.x[static_cast<size_t>(d)] = 2;
+        if (listed && plan.dims.size() > 2) plan.x[static_cast<size_t>(d)] = unit;
+    }
+    // Small slices keep a call cheap: at most 256 elements per slice.
+    long long sliceCount = 1;
+    for (int d : plan.dims) sliceCount *= plan.x[static_cast<size_t>(d)];
+    if (sliceCount > 256) {
+        for (int d : plan.dims) plan.x[static_cast<size_t>(d)] = unit;
+    }
+    // And few slices: the inversion mixes every pair of them.
+    while (countOf(plan.x) > 1024 || countOf(plan.x) / (sliceCount > 256 ? 1 : sliceCount) > 12) {
+        bool reduced = false;
+        for (int d = numDims - 1; d >= 0 && !reduced; --d) {
+            bool listed = false;
+            for (int e : plan.dims) listed = listed || e == d;
+            if (!listed && plan.x[static_cast<size_t>(d)] > 1) {
+                plan.x[static_cast<size_t>(d)] = 1;
+                reduced = true;
+            }
+        }
+        if (!reduced) break;
     }
     if (r.chance(0.03)) plan.x[static_cast<size_t>(r.below(numDims))] = 0;
     plan.wx = plan.x;

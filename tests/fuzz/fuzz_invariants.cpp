@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/allocation.h"
 #include "mex/entries.h"
 
 namespace {
@@ -40,9 +41,17 @@ FuzzOutcome runCall(TestHost& host, const FuzzCall& call) {
     const size_t minimum[] = {2, 2, 4};
     const int e = static_cast<int>(call.entry);
 
+    const long long before = allocationsMade();
+    failAllocationAfter(call.failAllocation);
     const EntryResult result = callEntry(entries[e], call.inputs);
+    failAllocationAfter(0);
+    const bool failedOne = call.failAllocation > 0 && allocationsMade() - before >= call.failAllocation;
     FuzzOutcome outcome;
     outcome.console = result.console;
+    if (failedOne && result.console.find("ERROR: out of memory: ") == std::string::npos) {
+        outcome.problem = "an allocation failed without its message";
+        return outcome;
+    }
     if (host.misuses() != 0) {
         outcome.problem = "the entry read outside an argument or broke the host's contract";
         return outcome;

@@ -59,11 +59,12 @@ bool holdsElements(TestClass type) {
 }  // namespace
 
 long long elementCount(const HostArray& array) {
-    long long count = 1;
+    const long long cap = 1LL << 40;  // enough to tell "too large"
     for (long long extent : array.dims) {
-        count *= extent;
-        if (count > (1LL << 40)) count = 1LL << 40;  // enough to tell "too large"
+        if (extent == 0) return 0;
     }
+    long long count = 1;
+    for (long long extent : array.dims) count = extent > cap / count ? cap : count * extent;
     return count;
 }
 
