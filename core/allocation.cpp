@@ -11,15 +11,15 @@ long long made = 0;
 long long failing = 0;  // the value of made at which a call fails; 0: none
 
 void reportFailure(long long count, size_t elementSize) {
-    // %i holds no byte count: it is formatted here and printed as text.
-    const unsigned long long n = count > 0 ? static_cast<unsigned long long>(count) : 0;
-    const unsigned long long size = elementSize;
-    char bytes[32];
-    if (size != 0 && n > ~0ULL / size) {
-        std::snprintf(bytes, sizeof bytes, "more than %llu", ~0ULL);
-    } else {
-        std::snprintf(bytes, sizeof bytes, "%llu", n * size);
+    if (count > 2147483647LL) {
+        // Counts are capped beyond the int range (extentProduct): say no more.
+        consolePrintf("ERROR: out of memory: more than %i elements could not be allocated.\n", 2147483647);
+        return;
     }
+    // %i holds no byte count: it is formatted here and printed as text.
+    char bytes[32];
+    std::snprintf(bytes, sizeof bytes, "%llu",
+                  static_cast<unsigned long long>(count > 0 ? count : 0) * static_cast<unsigned long long>(elementSize));
     consolePrintf("ERROR: out of memory: %s bytes could not be allocated.\n", bytes);
 }
 

@@ -10,7 +10,9 @@
 
 // count elements of elementSize bytes, uninitialised; count must be above 0.
 // Null, after the message "ERROR: out of memory: %s bytes could not be
-// allocated.\n", when the memory is not there or count exceeds the int range.
+// allocated.\n" when the memory is not there, or "ERROR: out of memory: more
+// than 2147483647 elements could not be allocated.\n" when count exceeds the
+// int range.
 void* allocateElements(long long count, size_t elementSize);
 
 // Releases a buffer of allocateElements (null is allowed).

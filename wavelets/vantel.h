@@ -30,8 +30,8 @@ public:
 
     // Refusals of sizing beyond those of 10, 1, 3 and 4: extents, element
     // counts or buffers beyond the int range; memory that could not be had.
-    static const int SIZES_TOO_LARGE = 15;
-    static const int OUT_OF_MEMORY = 16;
+    static constexpr int SIZES_TOO_LARGE = 15;
+    static constexpr int OUT_OF_MEMORY = 16;
 
     // Sizing: data is x when direction > 0 and wx otherwise. Returns 0, or
     // 10, 1, 3, 4 (see the messages in the implementation), or 11 to 14 for
