@@ -97,6 +97,9 @@ NdimData& NdimData::operator=(const NdimData& other) {
 }
 
 vectorData<double> NdimData::getVector(const int& dim, const int& index) const {
+    // Without elements there is nothing to reach, and an extent 0 to divide
+    // by (and products of the others beyond the int range): start at data.
+    if (numel == 0) return vectorData<double>::borrow(sizes[dim], data, steps[dim]);
     int offset = 0;
     int product = 1;
     for (int k = 0; k < numDims; ++k) {
@@ -112,6 +115,8 @@ int NdimData::getNumSlices(const vectorData<int>& dims) const {
     // An extent of 0 means numel is already 0; skipping it avoids dividing
     // by zero for an empty array.
     for (int i = 0; i < dims.size; ++i) {
+        // A dimension that no view has holds no slice (and no extent to read).
+        if (dims[i] < 0 || dims[i] >= MAX_DIMS) return 0;
         if (sizes[dims[i]] != 0) count /= sizes[dims[i]];
     }
     return count;
@@ -126,8 +131,11 @@ NdimData NdimData::getSlice(const vectorData<int>& dims, const int& index) const
         bool listed = false;
         for (int i = 0; i < dims.size; ++i) listed = listed || dims[i] == k;
         if (listed) continue;
-        offset += ((index / product) % sizes[k]) * steps[k];
-        product *= sizes[k];
+        // Without elements every slice starts at data (see getVector).
+        if (numel != 0) {
+            offset += ((index / product) % sizes[k]) * steps[k];
+            product *= sizes[k];
+        }
         sliceSizes[k] = 1;
     }
     return borrow(data + offset, numDims, sliceSizes, steps);
