@@ -4,13 +4,14 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 M32_BUILD ?= build-m32
+VALGRIND_BUILD ?= build-valgrind
 CMAKE_ARGS ?=
 OCTAVE ?= octave-cli --norc --no-history
 VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
-        test-constants-32 clean
+        test-constants-32 test-valgrind test-fuzz clean
 
 all: build
 
@@ -70,5 +71,15 @@ test-constants-32:
 	cmake --build $(M32_BUILD) -j $(JOBS) --target vantel_tests
 	ctest --test-dir $(M32_BUILD) --output-on-failure -j $(JOBS) -R '$(SOLVER_TESTS)'
 
+# The bad-input table of the Octave suite under valgrind's memcheck, the
+# modules built with debug information; any memory error or lost block of the
+# modules fails it (tests/valgrind/run.sh says what counts).
+test-valgrind:
+	bash scripts/install-deps.sh valgrind
+	cmake -S . -B $(VALGRIND_BUILD) -DVANTEL_WERROR=ON -DVANTEL_BUILD_TESTS=OFF \
+	  -DVANTEL_MODULE_EXTRA_FLAGS="-g -O1" $(CMAKE_ARGS)
+	cmake --build $(VALGRIND_BUILD) -j $(JOBS) --target octave_modules
+	bash tests/valgrind/run.sh $(VALGRIND_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(VALGRIND_BUILD)
