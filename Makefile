@@ -71,6 +71,20 @@ test-constants-32:
 	cmake --build $(M32_BUILD) -j $(JOBS) --target vantel_tests
 	ctest --test-dir $(M32_BUILD) --output-on-failure -j $(JOBS) -R '$(SOLVER_TESTS)'
 
+# The three entries called with random shapes, classes, option structures
+# and values (tests/fuzz/fuzz_entries.cpp) in the sanitizer build: FUZZ_SEEDS
+# runs of FUZZ_CALLS calls, side by side. Any sanitizer report fails it, and
+# so does a call that reads outside an argument or prints an error and still
+# computes; the failing call is printed, and --case replays it.
+FUZZ_CALLS ?= 25000
+FUZZ_SEEDS ?= 1 2 3 4
+test-fuzz: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANTEL_WERROR=ON -DVANTEL_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target vantel_fuzz
+	printf '%s\n' $(FUZZ_SEEDS) | xargs -P $(JOBS) -I{} env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
+	  $(SANITIZE_BUILD)/tests/vantel_fuzz --iterations $(FUZZ_CALLS) --seed {}
+
 # The bad-input table of the Octave suite under valgrind's memcheck, the
 # modules built with debug information; any memory error or lost block of the
 # modules fails it (tests/valgrind/run.sh says what counts).
