@@ -11,7 +11,7 @@ VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
-        test-constants-32 test-valgrind test-fuzz clean
+        test-constants-32 test-windows test-clang test-valgrind test-fuzz clean
 
 all: build
 
@@ -95,5 +95,26 @@ test-valgrind:
 	cmake --build $(VALGRIND_BUILD) -j $(JOBS) --target octave_modules
 	bash tests/valgrind/run.sh $(VALGRIND_BUILD)
 
+# The C++ suite built for Windows x86-64 and x86 by the MinGW-w64 cross
+# compilers and run under Wine, a check that the Linux and both Windows builds
+# compute bit-identical results, and the Windows builds of the three modules
+# (compiled and linked, not loaded).
+WINDOWS_BUILD ?= build-windows
+test-windows:
+	bash scripts/install-deps.sh cross
+	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-test.sh
+	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-identical.sh
+	CROSS_BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) bash scripts/cross-modules.sh
+
+# The C++ suite built by clang, the compiler of the macOS build, which cannot
+# be built or run here.
+CLANG_BUILD ?= build-clang
+test-clang:
+	bash scripts/install-deps.sh clang
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTEL_WERROR=ON \
+	  -DVANTEL_MKOCTFILE=VANTEL_MKOCTFILE-NOTFOUND $(CMAKE_ARGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target vantel_tests
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(VALGRIND_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD) $(VALGRIND_BUILD)

@@ -7,7 +7,11 @@
 
 #include "host.h"
 
-#if defined(__GNUC__) && !defined(_WIN32)
+// On Windows a DLL that marks one symbol for export exports that one only;
+// without a mark, MinGW would export every global symbol.
+#if defined(_WIN32)
+#define VANTEL_MEX_EXPORT __declspec(dllexport)
+#elif defined(__GNUC__)
 #define VANTEL_MEX_EXPORT __attribute__((visibility("default")))
 #else
 #define VANTEL_MEX_EXPORT

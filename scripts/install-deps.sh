@@ -4,6 +4,8 @@
 #   scripts/install-deps.sh            build, tests and the Octave modules
 #   scripts/install-deps.sh bench      also what the benchmarks against peers need
 #   scripts/install-deps.sh multilib   also the 32-bit x86 compiler (solver tests with the 32-bit constants)
+#   scripts/install-deps.sh cross      also the Windows cross compilers, Wine and clang
+#   scripts/install-deps.sh clang      also clang (the compiler of the macOS build)
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev)
@@ -12,6 +14,8 @@ for extra in "$@"; do
     bench) packages+=(libbenchmark-dev python3 python3-numpy python3-pywt) ;;
     valgrind) packages+=(valgrind) ;;
     multilib) packages+=(g++-multilib) ;;
+    cross) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386 clang) ;;
+    clang) packages+=(clang) ;;
     *) echo "install-deps: unknown group '$extra'" >&2; exit 2 ;;
   esac
 done
@@ -37,5 +41,11 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# The 32-bit Wine comes from the i386 half of the archive.
+for p in "${missing[@]}"; do
+  if [ "$p" = wine32:i386 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+done
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -10,8 +10,8 @@
 namespace {
 
 const char* const usage[] = {
-    "ERROR: At least 4 input parameters are required:\n- the input matrix.\n- A' * A.\n- A' * Y.\n- the "
-    "thresholds.\n",
+    ("ERROR: At least 4 input parameters are required:\n- the input matrix.\n- A' * A.\n- A' * Y.\n- the "
+     "thresholds.\n"),
     "The optional 5th input parameter structure can include fields:\n",
     "   - qmf: filter (default: Daubechies-4)\n",
     "   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n",

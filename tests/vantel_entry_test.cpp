@@ -12,8 +12,8 @@
 namespace {
 
 const char* const usage[] = {
-    "ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the direction(1 for forward and -1 for "
-    "backward).\n",
+    ("ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the direction(1 for forward and -1 for "
+     "backward).\n"),
     "The optional 3rd input parameter structure can include fields:\n",
     "   - qmf: filter (default: Daubechies-4)\n",
     "   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n",
