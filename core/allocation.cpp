@@ -1,6 +1,6 @@
 #include "allocation.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "console.h"
@@ -16,11 +16,18 @@ void reportFailure(long long count, size_t elementSize) {
         consolePrintf("ERROR: out of memory: more than %i elements could not be allocated.\n", 2147483647);
         return;
     }
-    // %i holds no byte count: it is formatted here and printed as text.
-    char bytes[32];
-    std::snprintf(bytes, sizeof bytes, "%llu",
-                  static_cast<unsigned long long>(count > 0 ? count : 0) * static_cast<unsigned long long>(elementSize));
-    consolePrintf("ERROR: out of memory: %s bytes could not be allocated.\n", bytes);
+    // %i holds no byte count: it is written out here and printed as text
+    // (without %llu, which not every C runtime of the targets knows).
+    unsigned long long value =
+        static_cast<unsigned long long>(count > 0 ? count : 0) * static_cast<unsigned long long>(elementSize);
+    char digits[32];
+    char* start = digits + sizeof digits - 1;
+    *start = '\0';
+    do {
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    consolePrintf("ERROR: out of memory: %s bytes could not be allocated.\n", start);
 }
 
 }  // namespace
@@ -29,9 +36,11 @@ void* allocateElements(long long count, size_t elementSize) {
     ++made;
     const bool forced = made == failing;
     if (forced) failing = 0;
+    // On a 32-bit target the byte count of an int count can exceed size_t.
+    const bool representable = count > 0 && count <= 2147483647LL && elementSize > 0 &&
+                               static_cast<unsigned long long>(count) <= SIZE_MAX / elementSize;
     void* buffer = nullptr;
-    if (!forced && count > 0 && count <= 2147483647LL)
-        buffer = std::malloc(static_cast<size_t>(count) * elementSize);
+    if (!forced && representable) buffer = std::malloc(static_cast<size_t>(count) * elementSize);
     if (buffer == nullptr) reportFailure(count, elementSize);
     return buffer;
 }

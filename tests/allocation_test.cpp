@@ -62,6 +62,14 @@ TEST(Allocation, CountsBeyondTheIntRangeAreRefusedWithTheirByteCount) {
     }
 }
 
+TEST(Allocation, ByteCountsBeyondTheAddressSpaceAreRefused) {
+    // 2^30 doubles: 8 GiB, which a 32-bit size_t would wrap round to 0.
+    if (sizeof(size_t) > 4) GTEST_SKIP() << "a 64-bit size_t holds the byte count";
+    ConsoleCapture console;
+    EXPECT_EQ(allocateElements(1LL << 30, sizeof(double)), nullptr);
+    EXPECT_EQ(console.take(), "ERROR: out of memory: 8589934592 bytes could not be allocated.\n");
+}
+
 TEST(Allocation, AFailedVectorIsMarkedAndReleasesNothing) {
     NoFailureAfterwards guard;
     ConsoleCapture console;
