@@ -369,7 +369,7 @@ FuzzCall generateCall(TestHost& host, unsigned long long seed, long long index) 
         if (input == nullptr) input = host.doubles({0, 0});
     }
     call.inputs = inputs;
-    if (r.chance(0.1)) call.failAllocation = r.below(14) + 1;
+    if (r.chance(0.1)) call.failAllocation = r.below(20) + 1;  // a call makes up to 17
     return call;
 }
 
