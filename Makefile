@@ -4,13 +4,14 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 M32_BUILD ?= build-m32
+VALGRIND_BUILD ?= build-valgrind
 CMAKE_ARGS ?=
 OCTAVE ?= octave-cli --norc --no-history
 VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
-        test-constants-32 test-windows test-clang bench bench-peers clean
+        test-constants-32 test-windows test-clang test-valgrind test-fuzz bench bench-peers clean
 
 all: build
 
@@ -70,6 +71,30 @@ test-constants-32:
 	cmake --build $(M32_BUILD) -j $(JOBS) --target vantel_tests
 	ctest --test-dir $(M32_BUILD) --output-on-failure -j $(JOBS) -R '$(SOLVER_TESTS)'
 
+# The three entries called with random shapes, classes, option structures
+# and values (tests/fuzz/fuzz_entries.cpp) in the sanitizer build: FUZZ_SEEDS
+# runs of FUZZ_CALLS calls, side by side. Any sanitizer report fails it, and
+# so does a call that reads outside an argument or prints an error and still
+# computes; the failing call is printed, and --case replays it.
+FUZZ_CALLS ?= 25000
+FUZZ_SEEDS ?= 1 2 3 4
+test-fuzz: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANTEL_WERROR=ON -DVANTEL_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target vantel_fuzz
+	printf '%s\n' $(FUZZ_SEEDS) | xargs -P $(JOBS) -I{} env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
+	  $(SANITIZE_BUILD)/tests/vantel_fuzz --iterations $(FUZZ_CALLS) --seed {}
+
+# The bad-input table of the Octave suite under valgrind's memcheck, the
+# modules built with debug information; any memory error or lost block of the
+# modules fails it (tests/valgrind/run.sh says what counts).
+test-valgrind:
+	bash scripts/install-deps.sh valgrind
+	cmake -S . -B $(VALGRIND_BUILD) -DVANTEL_WERROR=ON -DVANTEL_BUILD_TESTS=OFF \
+	  -DVANTEL_MODULE_EXTRA_FLAGS="-g -O1" $(CMAKE_ARGS)
+	cmake --build $(VALGRIND_BUILD) -j $(JOBS) --target octave_modules
+	bash tests/valgrind/run.sh $(VALGRIND_BUILD)
+
 # The C++ suite built for Windows x86-64 and x86 by the MinGW-w64 cross
 # compilers and run under Wine, a check that the Linux and both Windows builds
 # compute bit-identical results, and the Windows builds of the three modules
@@ -107,4 +132,4 @@ bench-peers: build
 	bash bench/peers.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD) $(VALGRIND_BUILD)

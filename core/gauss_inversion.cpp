@@ -2,18 +2,19 @@
 
 #include <cmath>
 
-void gaussInversion(NdimData* A, NdimData* source) {
+int gaussInversion(NdimData* A, NdimData* source) {
     const int n = A->sizes[0];
     double* const a = A->data;
+    // order[i]: the input row now at position i. column: the pivot column
+    // as it was before the elimination step overwrote it. Both are made
+    // first, so that A is left as it was when they cannot be.
+    vectorData<int> order(n > 0 ? n : 0, nullptr, 1);
+    vectorData<double> column(n > 0 ? n : 0, nullptr, 1);
+    if (order.allocationFailed() || column.allocationFailed()) return 1;
     if (source != nullptr) {
         for (int k = 0; k < source->numel; ++k) a[k] = source->data[k];
     }
-    if (n <= 0) return;
-
-    // order[i]: the input row now at position i. column: the pivot column
-    // as it was before the elimination step overwrote it.
-    vectorData<int> order(n, nullptr, 1);
-    vectorData<double> column(n, nullptr, 1);
+    if (n <= 0) return 0;
     for (int i = 0; i < n; ++i) order[i] = i;
 
     for (int j = 0; j < n; ++j) {
@@ -52,4 +53,5 @@ void gaussInversion(NdimData* A, NdimData* source) {
         for (int c = 0; c < n; ++c) column[order[c]] = a[r + c * n];
         for (int c = 0; c < n; ++c) a[r + c * n] = column[c];
     }
+    return 0;
 }

@@ -11,6 +11,8 @@
 // null, its first numel doubles are copied into A->data first, so that A
 // receives the inverse of source. A singular matrix is not detected: the
 // infinities and NaNs of a zero pivot spread silently through the result.
-void gaussInversion(NdimData* A, NdimData* source);
+// Returns 0, or 1 when its two work vectors could not be allocated (reported
+// on the console); A is then left untouched.
+int gaussInversion(NdimData* A, NdimData* source);
 
 #endif

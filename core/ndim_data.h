@@ -24,10 +24,15 @@ public:
 
     // Copies numDims extents, and steps when given (dense column-major steps
     // otherwise). Trailing dimensions get extent 1 and step
-    // sizes[k-1]*steps[k-1]. A null data allocates numel doubles (owner 1).
+    // sizes[k-1]*steps[k-1]. A null data allocates numel doubles (owner 1);
+    // when that fails, data stays null and numel 0 (see allocationFailed).
     NdimData(const int& numDims, const int* sizes, double* data, const int* steps);
 
     ~NdimData();
+
+    // An owning view of some elements whose buffer could not be allocated
+    // (or whose element count exceeds the int range): it must not be used.
+    bool allocationFailed() const;
 
     NdimData(const NdimData&) = delete;
 
@@ -35,11 +40,13 @@ public:
     NdimData& operator=(const NdimData& other);
 
     // The index-th vector along dim; the other dimensions are enumerated
-    // column-major, lowest dimension fastest.
+    // column-major, lowest dimension fastest. A view without elements hands
+    // out its vectors and slices at data.
     vectorData<double> getVector(const int& dim, const int& index) const;
 
     // numel divided successively by the extent of each listed dimension (an
-    // extent of 0 is passed over: the count is 0 already).
+    // extent of 0 is passed over: the count is 0 already); 0 when a listed
+    // dimension lies outside 0 to 3.
     int getNumSlices(const vectorData<int>& dims) const;
 
     // The index-th slice for the listed dimensions: listed dimensions at full

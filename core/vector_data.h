@@ -6,8 +6,7 @@
 #ifndef VANTEL_CORE_VECTOR_DATA_H
 #define VANTEL_CORE_VECTOR_DATA_H
 
-#include <cstdlib>
-
+#include "allocation.h"
 #include "console.h"
 
 template <typename T>
@@ -19,19 +18,23 @@ public:
     bool owner;
 
     // A null data allocates size entries (uninitialised) and owns them;
-    // callers that pass null pass step 1.
+    // callers that pass null pass step 1. When the allocation fails, data
+    // stays null (see allocationFailed).
     vectorData(const int& size, T* data, const int& step)
         : data(data), step(step), size(size), owner(false) {
         if (data == nullptr) {
-            this->data = size > 0 ? static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(size)))
-                                  : nullptr;
+            this->data = size > 0 ? static_cast<T*>(allocateElements(size, sizeof(T))) : nullptr;
             owner = true;
         }
     }
 
     ~vectorData() {
-        if (owner) std::free(data);
+        if (owner) releaseElements(data);
     }
+
+    // An owning vector of some entries whose buffer could not be allocated:
+    // it must not be used.
+    bool allocationFailed() const { return owner && data == nullptr && size > 0; }
 
     vectorData(const vectorData&) = delete;
 
@@ -51,7 +54,7 @@ public:
     vectorData operator=(const vectorData& other) {
         if (this == &other) return borrow(size, data, step);
         if (owner) {
-            std::free(data);
+            releaseElements(data);
             consolePrintf("BEWARE: Freeing memory during copy.\n");
         }
         data = other.data;

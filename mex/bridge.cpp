@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include "core/console.h"
+#include "core/extent_product.h"
 
 namespace {
 const int maxDims = 4;
@@ -11,7 +12,10 @@ NdimData borrowDense(int numDims, const int* sizes, double* data) {
     int steps[maxDims];
     for (int k = 0; k < maxDims; ++k) {
         allSizes[k] = k < numDims ? sizes[k] : 1;
-        steps[k] = k == 0 ? 1 : allSizes[k - 1] * steps[k - 1];
+        // Only an empty array has steps beyond the int range (70000 x 70000
+        // x 0); they never enter an address and are stored as 0.
+        const long long step = k == 0 ? 1 : cappedProduct(allSizes[k - 1], steps[k - 1]);
+        steps[k] = step < EXTENT_PRODUCT_TOO_LARGE ? static_cast<int>(step) : 0;
     }
     return NdimData::borrow(data, numDims, allSizes, steps);
 }

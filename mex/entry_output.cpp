@@ -2,6 +2,7 @@
 
 #include "bridge.h"
 #include "core/console.h"
+#include "core/extent_product.h"
 
 namespace {
 
@@ -25,13 +26,8 @@ NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* err
         extents[k] = sizes[k];
         if (extents[k] > 1 && k >= count) count = k + 1;
     }
-    long long product = 1;
-    bool fits = true;
-    for (int k = 0; k < count; ++k) {
-        if (extents[k] < 0) fits = false;
-        product *= extents[k] < 0 ? 0 : extents[k];
-        if (product > 2147483647LL) fits = false;
-    }
+    bool fits = extentProduct(extents, count) < EXTENT_PRODUCT_TOO_LARGE;
+    for (int k = 0; k < count; ++k) fits = fits && extents[k] >= 0;
     if (!fits) {
         consolePrintf("ERROR: the result would be too large: extents and element counts up to %i are supported.\n",
                       2147483647);

@@ -7,7 +7,7 @@ const double defaultQmf[4] = {.482962913145, .836516303738, .224143868042, -.129
 
 EntryOptions::EntryOptions()
     : verbose(0), L(3), isometric(0), maximumIteration(24), nonNegative(0), qmf(nullptr), dims(nullptr),
-      valid(true) {}
+      valid(true), outOfMemory(false) {}
 
 EntryOptions::~EntryOptions() {
     delete dims;
@@ -56,6 +56,12 @@ void readDimensions(const HostArray* structure, EntryOptions& options) {
     int length = 0;
     bool usable = isRealNumbers(field) && hostLength(field, &length);
     vectorData<int>* list = usable ? new vectorData<int>(length, nullptr, 1) : nullptr;
+    if (list != nullptr && list->allocationFailed()) {
+        delete list;  // reported by the allocation; the empty list below stands in
+        options.outOfMemory = true;
+        options.valid = false;
+        return;
+    }
     for (int i = 0; usable && i < length; ++i) {
         double element = 0.0;
         int number = 0;
@@ -103,14 +109,33 @@ void readOptions(const HostArray* structure, int numDims, const OptionFields& fi
             options.valid = false;
         }
     }
-    if (options.dims == nullptr) {
+    if (options.dims == nullptr && !options.outOfMemory) {
         const int length = numDims > 1 ? numDims - 1 : 0;
         options.dims = new vectorData<int>(length, nullptr, 1);
-        for (int i = 0; i < length; ++i) (*options.dims)[i] = i + 1;
+        if (options.dims->allocationFailed()) {
+            delete options.dims;
+            options.dims = nullptr;
+            options.outOfMemory = true;
+        } else {
+            for (int i = 0; i < length; ++i) (*options.dims)[i] = i + 1;
+        }
     }
     if (options.qmf == nullptr) {
         options.qmf = new vectorData<double>(4, nullptr, 1);
-        for (int k = 0; k < 4; ++k) (*options.qmf)[k] = defaultQmf[k];
+        if (options.qmf->allocationFailed()) {
+            delete options.qmf;
+            options.qmf = nullptr;
+            options.outOfMemory = true;
+        } else {
+            for (int k = 0; k < 4; ++k) (*options.qmf)[k] = defaultQmf[k];
+        }
+    }
+    // Out of memory (reported by the allocation): empty stand-ins, so that
+    // the list and the filter always exist; nothing is computed.
+    if (options.outOfMemory) {
+        options.valid = false;
+        if (options.dims == nullptr) options.dims = new vectorData<int>(0, nullptr, 1);
+        if (options.qmf == nullptr) options.qmf = new vectorData<double>(0, nullptr, 1);
     }
     if (options.L < 0) {
         consolePrintf("ERROR: The number of levels, L, must be a non-negative integer.\n");

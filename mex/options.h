@@ -24,6 +24,7 @@ public:
     vectorData<double>* qmf;  // borrowed from the structure, or the owned default
     vectorData<int>* dims;    // owned, 0-based
     bool valid;               // false after the L error or a refused value
+    bool outOfMemory;         // the list or the default filter could not be allocated
 
     EntryOptions();
     ~EntryOptions();

@@ -66,8 +66,11 @@ void vantelInversionEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostAr
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(S0) && options.valid) {
-        if (vantel.setSizes(S0, 1, true) != 0) error = true;
-        if (!vantel.isWaveSize(thresholds)) {
+        const int status = vantel.setSizes(S0, 1, true);
+        if (status != 0) error = true;
+        // A refused request has said all there is to say; the thresholds are
+        // compared only with sizes the size rules derived or refused.
+        if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
             consolePrintf("ERROR: thresholds matrix must be of wavelet size.\n");
             error = true;
         }
@@ -81,7 +84,8 @@ void vantelInversionEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostAr
     if (S0.numel > 0 && y.numel == S0.numel)
         std::memcpy(y.data, S0.data, sizeof(double) * static_cast<size_t>(S0.numel));
 
-    if (!compatibleSizes(y, AtA, AtY, *options.dims)) {
+    // Without the dimension list (out of memory) there is nothing to compare.
+    if (!options.outOfMemory && !compatibleSizes(y, AtA, AtY, *options.dims)) {
         consolePrintf("ERROR: Incompatible sizes between S0, AtA and AtY\n");
         error = true;
     }

@@ -36,8 +36,11 @@ void vantelThresholdingEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const Hos
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(x) && options.valid) {
-        if (vantel.setSizes(x, 1, true) != 0) error = true;
-        if (!vantel.isWaveSize(thresholds)) {
+        const int status = vantel.setSizes(x, 1, true);
+        if (status != 0) error = true;
+        // A refused request has said all there is to say; the thresholds are
+        // compared only with sizes the size rules derived or refused.
+        if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
             consolePrintf("ERROR: thresholds matrix must be of wavelet size.\n");
             error = true;
         }

@@ -338,3 +338,36 @@ TEST(NdimData, AssigningAnOwnerToItselfKeepsItsBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NdimDataLimits, ViewsWithoutElementsNeverDivideByTheirZeroExtent) {
+    // 70000 x 70000 x 0: an empty array whose unlisted extents multiply
+    // beyond the int range; every vector and slice starts at data.
+    const int sizes[3] = {70000, 70000, 0};
+    double element = 0.0;
+    const NdimData view(3, sizes, &element, nullptr);
+    const vectorData<double> alongFirst = view.getVector(0, 5);
+    EXPECT_EQ(alongFirst.data, &element);
+    EXPECT_EQ(alongFirst.size, 70000);
+    const vectorData<double> alongEmpty = view.getVector(2, 0);
+    EXPECT_EQ(alongEmpty.size, 0);
+    const int listedData[1] = {2};
+    const vectorData<int> listed = vectorData<int>::borrow(1, const_cast<int*>(listedData), 1);
+    EXPECT_EQ(view.getNumSlices(listed), 0);
+    const NdimData slice = view.getSlice(listed, 3);
+    EXPECT_EQ(slice.data, &element);
+}
+
+TEST(NdimDataLimits, ADimensionNoViewHasCountsNoSlice) {
+    const int sizes[2] = {4, 6};
+    double element = 0.0;
+    const NdimData view(2, sizes, &element, nullptr);
+    for (int d : {-1, 4, 2147483647}) {
+        const int listedData[2] = {1, d};
+        const vectorData<int> listed = vectorData<int>::borrow(2, const_cast<int*>(listedData), 1);
+        EXPECT_EQ(view.getNumSlices(listed), 0) << d;
+    }
+}
+
+}  // namespace

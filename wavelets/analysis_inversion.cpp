@@ -111,17 +111,28 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     const double onePlusTheta = 1.0 + theta;
     const double minusTheta = -theta;
 
+    // Every work array is made before anything is computed: when one cannot
+    // be had (reported by the allocation), S is returned as it came.
     NdimData mix(AtA.numDims, AtA.sizes, nullptr, nullptr);
-    for (int k = 0; k < AtA.numel; ++k) mix.data[k] = AtA.data[k] * tau;
-    const int m = AtA.sizes[0];
-    for (int j = 0; j < m; ++j) mix.data[j * (m + 1)] += 1.0;
-    gaussInversion(&mix, nullptr);
-
     NdimData primal(4, S.sizes, nullptr, nullptr);
     NdimData proxInput(4, S.sizes, nullptr, nullptr);
     NdimData* signDual = nullptr;
     if (nonNegative) signDual = new NdimData(4, S.sizes, nullptr, nullptr);
     NdimData dual(4, wxSize, nullptr, nullptr);
+    if (mix.allocationFailed() || primal.allocationFailed() || proxInput.allocationFailed() ||
+        (signDual != nullptr && signDual->allocationFailed()) || dual.allocationFailed()) {
+        delete signDual;
+        return 2;
+    }
+
+    for (int k = 0; k < AtA.numel; ++k) mix.data[k] = AtA.data[k] * tau;
+    const int m = AtA.sizes[0];
+    for (int j = 0; j < m; ++j) mix.data[j * (m + 1)] += 1.0;
+    if (gaussInversion(&mix, nullptr) != 0) {
+        delete signDual;
+        return 2;
+    }
+
     copyBlock(S, primal, S.numel);
     if (nonNegative) copyBlock(S, *signDual, S.numel);
 

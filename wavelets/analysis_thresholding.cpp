@@ -21,6 +21,12 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     if (iterating) {
         previous = new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps());
         saved = new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps());
+        if (previous->allocationFailed() || saved->allocationFailed()) {
+            // Reported by the allocation; y is not touched.
+            delete previous;
+            delete saved;
+            return 2;
+        }
     }
 
     for (int i = 0; i < numSlices; ++i) {

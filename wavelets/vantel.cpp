@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../core/console.h"
+#include "../core/extent_product.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const int MAX_SCALES = 30;
 vectorData<double>* makeFilter(const vectorData<double>& qmf, double divisor, bool highPass) {
     const int m = qmf.size;
     vectorData<double>* filter = new vectorData<double>(m, nullptr, 1);
+    if (filter->allocationFailed()) return filter;  // refused by setSizes
     for (int k = 0; k < m; ++k) {
         if (!highPass) {
             filter->data[k] = qmf[k] / divisor;
@@ -53,7 +55,9 @@ Vantel::Vantel(const vectorData<int>& dims, const vectorData<double>& qmf, const
         wxSize[k] = 0;
     }
     this->dims = new vectorData<int>(dims.size, nullptr, 1);
-    for (int i = 0; i < dims.size; ++i) this->dims->data[i] = dims[i];
+    if (!this->dims->allocationFailed()) {
+        for (int i = 0; i < dims.size; ++i) this->dims->data[i] = dims[i];
+    }
 
     const double a = isometric ? SQRT2 : 1.0;
     const double b = isometric ? SQRT2 : 2.0;
@@ -102,7 +106,69 @@ int Vantel::refuseUnsoundRequest(const NdimData& data) const {
     return 0;
 }
 
+bool Vantel::allocationFailed() const {
+    return dims->allocationFailed() || forwardLowPass->allocationFailed() || forwardHighPass->allocationFailed() ||
+           backwardLowPass->allocationFailed() || backwardHighPass->allocationFailed();
+}
+
+int Vantel::refuseTooLarge(const NdimData& data, const int& direction) const {
+    // Every extent, element count and buffer size the sizes below lead to,
+    // in 64 bits: each must fit in an int.
+    long long direct[MAX_DIMS];
+    long long wave[MAX_DIMS];
+    for (int k = 0; k < MAX_DIMS; ++k) {
+        direct[k] = k < data.numDims ? data.sizes[k] : 1;
+        wave[k] = direct[k];
+    }
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        if (direction > 0) {
+            wave[d] = direct[d] * scaleFactor(i);
+        } else {
+            direct[d] = wave[d] / scaleFactor(i);
+        }
+    }
+    long long wholeDirect = 1;
+    long long wholeWave = 1;
+    long long work = 1;
+    long long sliceWave = 1;
+    bool fits = true;
+    for (int k = 0; k < MAX_DIMS; ++k) {
+        fits = fits && fitsInInt(wave[k]) && fitsInInt(direct[k]);
+        wholeDirect = cappedProduct(wholeDirect, fitsInInt(direct[k]) ? direct[k] : EXTENT_PRODUCT_TOO_LARGE);
+        wholeWave = cappedProduct(wholeWave, fitsInInt(wave[k]) ? wave[k] : EXTENT_PRODUCT_TOO_LARGE);
+    }
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        const long long n = fitsInInt(direct[d]) ? direct[d] : EXTENT_PRODUCT_TOO_LARGE;
+        work = cappedProduct(work, (dims->size > 1 && i == 0) ? cappedProduct(2, n) : n);
+        sliceWave = cappedProduct(sliceWave, fitsInInt(wave[d]) ? wave[d] : EXTENT_PRODUCT_TOO_LARGE);
+    }
+    fits = fits && wholeDirect < EXTENT_PRODUCT_TOO_LARGE && wholeWave < EXTENT_PRODUCT_TOO_LARGE &&
+           work < EXTENT_PRODUCT_TOO_LARGE && sliceWave < EXTENT_PRODUCT_TOO_LARGE;
+    if (fits) return 0;
+    consolePrintf(
+        "ERROR: the wavelet domain of this array would be too large (L = %i): extents, element counts and work "
+        "buffers up to %i elements are supported.\n",
+        L, 2147483647);
+    return SIZES_TOO_LARGE;
+}
+
+void Vantel::forgetSizes() {
+    release(internal_work);
+    release(internal_wx);
+    release(internal_x);
+    numSlices = 0;
+    for (int k = 0; k < MAX_DIMS; ++k) {
+        xSize[k] = 0;
+        wxSize[k] = 0;
+    }
+}
+
 int Vantel::setSizes(const NdimData& data, const int& direction, const bool& allocateAll) {
+    // The constructor could not copy the list or build the filters (the
+    // failure is reported already): nothing can be sized.
+    if (allocationFailed()) return OUT_OF_MEMORY;
     for (int i = 0; i < dims->size; ++i) {
         const int d = (*dims)[i];
         if (d < 0 || d >= MAX_DIMS) {
@@ -126,6 +192,11 @@ int Vantel::setSizes(const NdimData& data, const int& direction, const bool& all
     numSlices = data.getNumSlices(*dims);
     const int status = checkConsistency(data, direction);
     if (status != 0) return status;
+    // Sizes whose products leave the int range would overflow every index.
+    if (refuseTooLarge(data, direction) != 0) {
+        numSlices = 0;
+        return SIZES_TOO_LARGE;
+    }
 
     for (int k = 0; k < MAX_DIMS; ++k) {
         const int extent = k < data.numDims ? data.sizes[k] : 1;
@@ -141,6 +212,14 @@ int Vantel::setSizes(const NdimData& data, const int& direction, const bool& all
         }
     }
     createMemory(allocateAll);
+    const bool missing = internal_work->allocationFailed() ||
+                         (internal_wx != nullptr && internal_wx->allocationFailed()) ||
+                         (internal_x != nullptr && internal_x->allocationFailed());
+    if (missing) {
+        // Reported by the allocation; the object goes back to unsized.
+        forgetSizes();
+        return OUT_OF_MEMORY;
+    }
     return 0;
 }
 

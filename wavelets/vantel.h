@@ -30,10 +30,16 @@ public:
     Vantel(const Vantel&) = delete;
     Vantel& operator=(const Vantel&) = delete;
 
+    // Refusals of sizing beyond those of 10, 1, 3 and 4: extents, element
+    // counts or buffers beyond the int range; memory that could not be had.
+    static constexpr int SIZES_TOO_LARGE = 15;
+    static constexpr int OUT_OF_MEMORY = 16;
+
     // Sizing: data is x when direction > 0 and wx otherwise. Returns 0, or
     // 10, 1, 3, 4 (see the messages in the implementation), or 11 to 14 for
     // requests without a sound result (no dimension listed, L outside 0..30,
-    // L = 0 with several dimensions, an empty listed dimension).
+    // L = 0 with several dimensions, an empty listed dimension), or 15, 16.
+    // After 15 and 16 the object is unsized, as it was constructed.
     int setSizes(const NdimData& data, const int& direction, const bool& allocateAll);
     int checkConsistency(const NdimData& data, const int& direction);
     void createMemory(bool allocateAll);
@@ -52,7 +58,12 @@ public:
     // Whole-array transform, slice by slice; x is always the direct domain.
     int wavelets(NdimData& x, NdimData& wx, const int& direction);
 
-    // Solvers; both return 1 when the object is not sized, 0 otherwise.
+    // Statuses above 10 refuse the request itself (dimension list, L, an
+    // empty or too large extent, memory) before any extent is compared.
+    static bool refusedTheRequest(int status) { return status > 10; }
+
+    // Solvers; both return 1 when the object is not sized, 2 when their work
+    // arrays could not be allocated (reported, nothing written), 0 otherwise.
     int analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations);
     int analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
                           const int& maxIterations, bool nonNegative);
@@ -63,6 +74,13 @@ private:
     int scaleFactor(int position) const;
     // Refusals of requests that have no sound result (status 11 to 14).
     int refuseUnsoundRequest(const NdimData& data) const;
+    // Status 15 with its message when the sizes of data lead to extents,
+    // element counts or buffers beyond the int range; 0 otherwise.
+    int refuseTooLarge(const NdimData& data, const int& direction) const;
+    // True when the constructor could not allocate the list or a filter.
+    bool allocationFailed() const;
+    // Back to the state after construction: no buffers, no sizes.
+    void forgetSizes();
     // An owning four-dimensional slice buffer with the listed dimensions
     // packed densely in reverse list order.
     NdimData* makeSliceBuffer(const int* sizes) const;

@@ -1,11 +1,18 @@
-function run_tests(toolbox)
-  % RUN_TESTS  Runs every test_*.m beside this file against the modules in
-  % the folder TOOLBOX; prints one line per failure and a final line
-  % "N passed, M failed", and exits with status 1 when a test failed.
+function run_tests(toolbox, only)
+  % RUN_TESTS  Runs every test_*.m beside this file (or only the one named
+  % ONLY, e.g. 'test_bad_input') against the modules in the folder TOOLBOX;
+  % prints one line per failure and a final line "N passed, M failed", and
+  % exits with status 1 when a test failed.
   here = fileparts(mfilename('fullpath'));
   addpath(here);
   addpath(toolbox);
-  files = dir(fullfile(here, 'test_*.m'));
+  if nargin < 2
+    only = 'test_*';
+  end
+  files = dir(fullfile(here, [only '.m']));
+  if isempty(files)
+    error('run_tests: no test file %s.m', only);
+  end
   passed = 0;
   failed = 0;
   for f = files'

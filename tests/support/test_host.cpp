@@ -17,29 +17,54 @@ bool narrow(long long value, int* out) {
     return true;
 }
 
+// MATLAB's conversion into an integer class: rounded, saturated at the
+// class's bounds, NaN stored as 0.
+double toInteger(double value, double low, double high) {
+    if (std::isnan(value)) return 0.0;
+    const double rounded = std::round(value);
+    return rounded < low ? low : rounded > high ? high : rounded;
+}
+
 double storedAs(TestClass type, double value) {
     switch (type) {
         case TestClass::Single: return static_cast<double>(static_cast<float>(value));
-        case TestClass::Int32: return std::round(value);
-        case TestClass::Uint8: return value < 0 ? 0.0 : std::round(value);
+        case TestClass::Int8: return toInteger(value, -128.0, 127.0);
+        case TestClass::Uint8: return toInteger(value, 0.0, 255.0);
+        case TestClass::Int16: return toInteger(value, -32768.0, 32767.0);
+        case TestClass::Uint16: return toInteger(value, 0.0, 65535.0);
+        case TestClass::Int32: return toInteger(value, -2147483648.0, 2147483647.0);
+        case TestClass::Uint32: return toInteger(value, 0.0, 4294967295.0);
+        case TestClass::Int64: return toInteger(value, -9223372036854775808.0, 9223372036854775807.0);
+        case TestClass::Uint64: return toInteger(value, 0.0, 18446744073709551615.0);
         case TestClass::Logical: return value != 0.0 ? 1.0 : 0.0;
         default: return value;
     }
 }
 
 bool isNumericClass(TestClass type) {
-    return type == TestClass::Double || type == TestClass::Single || type == TestClass::Int32 ||
-           type == TestClass::Uint8;
+    switch (type) {
+        case TestClass::Logical:
+        case TestClass::Char:
+        case TestClass::Cell:
+        case TestClass::Struct:
+        case TestClass::FunctionHandle: return false;
+        default: return true;
+    }
+}
+
+bool holdsElements(TestClass type) {
+    return type != TestClass::Cell && type != TestClass::Struct && type != TestClass::FunctionHandle;
 }
 
 }  // namespace
 
 long long elementCount(const HostArray& array) {
-    long long count = 1;
+    const long long cap = 1LL << 40;  // enough to tell "too large"
     for (long long extent : array.dims) {
-        count *= extent;
-        if (count > (1LL << 40)) count = 1LL << 40;  // enough to tell "too large"
+        if (extent == 0) return 0;
     }
+    long long count = 1;
+    for (long long extent : array.dims) count = extent > cap / count ? cap : count * extent;
     return count;
 }
 
@@ -59,7 +84,7 @@ HostArray* TestHost::ofClass(TestClass type, const std::vector<long long>& dims,
     array->type = type;
     array->dims = dims;
     const long long count = elementCount(*array);
-    if (type != TestClass::Cell && type != TestClass::Struct) {
+    if (holdsElements(type)) {
         array->real.resize(static_cast<size_t>(count));
         if (!values.empty() && values.size() != static_cast<size_t>(count)) noteMisuse();
         for (long long i = 0; i < count; ++i) {

@@ -13,7 +13,23 @@
 
 #include "mex/host.h"
 
-enum class TestClass { Double, Single, Int32, Uint8, Logical, Char, Cell, Struct };
+enum class TestClass {
+    Double,
+    Single,
+    Int8,
+    Uint8,
+    Int16,
+    Uint16,
+    Int32,
+    Uint32,
+    Int64,
+    Uint64,
+    Logical,
+    Char,
+    Cell,
+    Struct,
+    FunctionHandle
+};
 
 struct HostArray {
     TestClass type = TestClass::Double;

@@ -1,0 +1,52 @@
+#include "allocation.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "console.h"
+
+namespace {
+
+long long made = 0;
+long long failing = 0;  // the value of made at which a call fails; 0: none
+
+void reportFailure(long long count, size_t elementSize) {
+    if (count > 2147483647LL) {
+        // Counts are capped beyond the int range (extentProduct): say no more.
+        consolePrintf("ERROR: out of memory: more than %i elements could not be allocated.\n", 2147483647);
+        return;
+    }
+    // %i holds no byte count: it is written out here and printed as text
+    // (without %llu, which not every C runtime of the targets knows).
+    unsigned long long value =
+        static_cast<unsigned long long>(count > 0 ? count : 0) * static_cast<unsigned long long>(elementSize);
+    char digits[32];
+    char* start = digits + sizeof digits - 1;
+    *start = '\0';
+    do {
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    consolePrintf("ERROR: out of memory: %s bytes could not be allocated.\n", start);
+}
+
+}  // namespace
+
+void* allocateElements(long long count, size_t elementSize) {
+    ++made;
+    const bool forced = made == failing;
+    if (forced) failing = 0;
+    // On a 32-bit target the byte count of an int count can exceed size_t.
+    const bool representable = count > 0 && count <= 2147483647LL && elementSize > 0 &&
+                               static_cast<unsigned long long>(count) <= SIZE_MAX / elementSize;
+    void* buffer = nullptr;
+    if (!forced && representable) buffer = std::malloc(static_cast<size_t>(count) * elementSize);
+    if (buffer == nullptr) reportFailure(count, elementSize);
+    return buffer;
+}
+
+void releaseElements(void* buffer) { std::free(buffer); }
+
+void failAllocationAfter(int n) { failing = n > 0 ? made + n : 0; }
+
+long long allocationsMade() { return made; }

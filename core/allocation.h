@@ -1,0 +1,28 @@
+// The one place where the library asks for element buffers. Every owning
+// view (vectorData, NdimData) allocates through allocateElements, so a failed
+// allocation is noticed, reported once and handed back as a null buffer that
+// the owner can test for (allocationFailed); nothing is ever written through
+// it. Tests can make a chosen allocation fail to reach each of those paths.
+#ifndef VANTEL_CORE_ALLOCATION_H
+#define VANTEL_CORE_ALLOCATION_H
+
+#include <cstddef>
+
+// count elements of elementSize bytes, uninitialised; count must be above 0.
+// Null, after the message "ERROR: out of memory: %s bytes could not be
+// allocated.\n" when the memory is not there, or "ERROR: out of memory: more
+// than 2147483647 elements could not be allocated.\n" when count exceeds the
+// int range.
+void* allocateElements(long long count, size_t elementSize);
+
+// Releases a buffer of allocateElements (null is allowed).
+void releaseElements(void* buffer);
+
+// For tests: the n-th call of allocateElements from now on fails (n >= 1),
+// as if the memory were not there; 0 lets every call succeed again.
+void failAllocationAfter(int n);
+
+// For tests: the number of calls of allocateElements so far.
+long long allocationsMade();
+
+#endif

@@ -1,0 +1,128 @@
+// Every allocation a sound call of an entry makes, failed one at a time: the
+// call prints the one out-of-memory line, computes nothing and returns what
+// it returns when its error flag is up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/allocation.h"
+#include "mex/entries.h"
+#include "support/test_host.h"
+
+namespace {
+
+struct NoFailureAfterwards {
+    ~NoFailureAfterwards() { failAllocationAfter(0); }
+};
+
+bool isOneOutOfMemoryLine(const std::string& text) {
+    const std::string start = "ERROR: out of memory: ";
+    const std::string end = " bytes could not be allocated.\n";
+    return text.compare(0, start.size(), start) == 0 && text.size() > end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0 && text.find('\n') == text.size() - 1;
+}
+
+std::vector<double> ramp(size_t count, double scale) {
+    std::vector<double> values(count);
+    for (size_t i = 0; i < count; ++i) values[i] = scale * static_cast<double>((i * 37) % 11) - 0.4;
+    return values;
+}
+
+enum class Expect { Empty, Zeros, FirstInput };
+
+struct Case {
+    const char* what;
+    EntryFunction entry;
+    std::vector<const HostArray*> (*inputs)(TestHost&);
+    Expect refused;
+};
+
+const Case cases[] = {
+    {"transform with the default list and filter", vantelEntry,
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 16}, ramp(128, 1.0)), h.scalar(1)}; },
+     Expect::Empty},
+    {"transform with a given list and filter", vantelEntry,
+     [](TestHost& h) {
+         return std::vector<const HostArray*>{
+             h.doubles({8, 16}, ramp(128, 1.0)), h.scalar(1),
+             h.options({{"dimensions", h.row({1, 2})}, {"L", h.scalar(2)}, {"qmf", h.row({0.5, 0.5})}})};
+     },
+     Expect::Empty},
+    {"backward transform", vantelEntry,
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 64}, ramp(512, 1.0)), h.scalar(-1)}; },
+     Expect::Empty},
+    {"thresholding", vantelThresholdingEntry,
+     [](TestHost& h) {
+         return std::vector<const HostArray*>{h.doubles({8, 16}, ramp(128, 1.0)), h.doubles({8, 64}, ramp(512, 0.1)),
+                                              h.options({{"MaximumIteration", h.scalar(3)}})};
+     },
+     Expect::Zeros},
+    {"inversion with non-negative sources", vantelInversionEntry,
+     [](TestHost& h) {
+         return std::vector<const HostArray*>{
+             h.doubles({4, 16}, ramp(64, 1.0)),
+             h.doubles({4, 4}, {1, 0.1, 0, 0, 0.1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
+             h.doubles({4, 16}, ramp(64, 0.5)), h.doubles({4, 64}, ramp(256, 0.1)),
+             h.options({{"MaximumIteration", h.scalar(3)}, {"nonNegative", h.scalar(1)}})};
+     },
+     Expect::FirstInput},
+};
+
+// The allocations a sound call makes, from the option vectors to the
+// solver's work arrays (the host's arrays are not among them); at least the
+// dimension list, the object's list and filters and a work buffer.
+long long allocationsOf(const Case& c, std::vector<double>* result) {
+    TestHost host;
+    const std::vector<const HostArray*> inputs = c.inputs(host);
+    const long long before = allocationsMade();
+    const EntryResult sound = callEntry(c.entry, inputs);
+    EXPECT_EQ(sound.console, "") << c.what;
+    if (sound.output != nullptr) *result = sound.output->real;
+    return allocationsMade() - before;
+}
+
+TEST(EntryOutOfMemory, EveryFailedAllocationIsReportedOnceAndNothingRuns) {
+    NoFailureAfterwards guard;
+    for (const Case& c : cases) {
+        std::vector<double> soundResult;
+        const long long count = allocationsOf(c, &soundResult);
+        EXPECT_GE(count, 7) << c.what;
+        for (int failing = 1; failing <= count; ++failing) {
+            TestHost host;
+            const std::vector<const HostArray*> inputs = c.inputs(host);
+            failAllocationAfter(failing);
+            const EntryResult result = callEntry(c.entry, inputs);
+            failAllocationAfter(0);
+            EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", allocation " << failing << ": "
+                                                             << result.console;
+            ASSERT_NE(result.output, nullptr) << c.what;
+            EXPECT_EQ(host.outputsCreated(), 1) << c.what;
+            EXPECT_EQ(host.misuses(), 0) << c.what;
+            switch (c.refused) {
+                case Expect::Empty:
+                    EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << failing;
+                    break;
+                case Expect::Zeros:
+                    EXPECT_EQ(result.output->dims, inputs[0]->dims) << c.what;
+                    EXPECT_EQ(result.output->real, std::vector<double>(inputs[0]->real.size(), 0.0))
+                        << c.what << ", allocation " << failing;
+                    break;
+                case Expect::FirstInput:
+                    EXPECT_EQ(result.output->real, inputs[0]->real) << c.what << ", allocation " << failing;
+                    break;
+            }
+        }
+        // One allocation beyond the call's: the call is untouched.
+        TestHost host;
+        const std::vector<const HostArray*> inputs = c.inputs(host);
+        failAllocationAfter(static_cast<int>(count) + 1);
+        const EntryResult result = callEntry(c.entry, inputs);
+        failAllocationAfter(0);
+        EXPECT_EQ(result.console, "") << c.what;
+        ASSERT_NE(result.output, nullptr) << c.what;
+        EXPECT_EQ(result.output->real, soundResult) << c.what;
+    }
+}
+
+}  // namespace
