@@ -5,6 +5,7 @@
 // proximal step mixes them with M = (I + tau A'A)^-1, inverted once.
 #include <cstdlib>
 
+#include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
 #include "../core/ndim_data_operations.h"
 #include "slice_groups.h"
@@ -51,8 +52,11 @@ public:
     GroupMixing(const NdimData& mix, const NdimData& proxInput, const vectorData<int>& dims, int numSlices,
                 int samples, int sampleDim)
         : mix_(mix), numSlices_(numSlices), samples_(samples), sampleDim_(sampleDim),
-          offsets_(static_cast<std::ptrdiff_t*>(std::malloc(sizeof(std::ptrdiff_t) * numSlices))),
-          coefficients_(static_cast<double*>(std::malloc(sizeof(double) * MIXING_LANES * numSlices))) {
+          offsets_(static_cast<std::ptrdiff_t*>(allocateElements(numSlices, sizeof(std::ptrdiff_t)))),
+          coefficients_(static_cast<double*>(
+              offsets_ != nullptr ? allocateElements(static_cast<long long>(MIXING_LANES) * numSlices, sizeof(double))
+                                  : nullptr)) {
+        if (!ready()) return;
         for (int k = 0; k < numSlices; ++k) offsets_[k] = proxInput.getSlice(dims, k).data - proxInput.data;
         mixing_.proxInput = proxInput.data;
         mixing_.sourceOffsets = offsets_;
@@ -61,9 +65,10 @@ public:
         mixing_.coefficients = coefficients_;
     }
     ~GroupMixing() {
-        std::free(offsets_);
-        std::free(coefficients_);
+        releaseElements(offsets_);
+        releaseElements(coefficients_);
     }
+    bool ready() const { return offsets_ != nullptr && coefficients_ != nullptr; }
     GroupMixing(const GroupMixing&) = delete;
     GroupMixing& operator=(const GroupMixing&) = delete;
 
@@ -166,6 +171,14 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
         sizes[d] = wxSize[d];
         wbGroup = new NdimData(4, sizes, nullptr, nullptr);
         groupMixing = new GroupMixing(mix, proxInput, *dims, numSlices, xSize[d], d);
+        // Like every other work array, refused before anything is computed.
+        if (xbGroup->allocationFailed() || wbGroup->allocationFailed() || !groupMixing->ready()) {
+            delete groupMixing;
+            delete wbGroup;
+            delete xbGroup;
+            delete signDual;
+            return 2;
+        }
     }
     // The sources of a group: `count` from `first` (always 1 when not grouped).
     auto countFrom = [&](int first) { return grouped ? minimum(width, xSize[along] - first % xSize[along]) : 1; };
