@@ -93,19 +93,21 @@ void readFields(const HostArray* structure, const OptionFields& fields, EntryOpt
     readDimensions(structure, options);
 }
 
-bool isOneStructure(const HostArray* structure) {
+// Only the first element of a structure is read, so any structure that has
+// one will do.
+bool isReadableStructure(const HostArray* structure) {
     int count = 0;
-    return hostIsStruct(structure) && hostElementCount(structure, &count) && count == 1;
+    return hostIsStruct(structure) && hostElementCount(structure, &count) && count >= 1;
 }
 
 }  // namespace
 
 void readOptions(const HostArray* structure, int numDims, const OptionFields& fields, EntryOptions& options) {
     if (structure != nullptr) {
-        if (isOneStructure(structure)) {
+        if (isReadableStructure(structure)) {
             readFields(structure, fields, options);
         } else {
-            consolePrintf("ERROR: the options argument must be a 1x1 structure.\n");
+            consolePrintf("ERROR: the options argument must be a structure with at least one element.\n");
             options.valid = false;
         }
     }

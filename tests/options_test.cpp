@@ -243,21 +243,32 @@ TEST(Options, RefusedValuesKeepTheDefaultAndInvalidateTheCall) {
     EXPECT_EQ(host.misuses(), 0);
 }
 
-TEST(Options, AnOptionArgumentThatIsNotOneStructureIsRefused) {
+TEST(Options, AnOptionArgumentWithoutAStructureElementIsRefused) {
     TestHost host;
-    HostArray* pair = host.structure({1, 2});
-    host.setField(pair, "L", host.scalar(-1));
-    const HostArray* cases[] = {host.doubles({0, 0}), host.scalar(1), host.structure({0, 0}), pair,
+    const HostArray* cases[] = {host.doubles({0, 0}), host.scalar(1), host.structure({0, 0}), host.structure({1, 0}),
                                 host.ofClass(TestClass::Cell, {1, 1})};
     for (const HostArray* value : cases) {
         EntryOptions options;
         ConsoleCapture console;
         readOptions(value, 3, allFields, options);
-        EXPECT_EQ(console.take(), "ERROR: the options argument must be a 1x1 structure.\n");
+        EXPECT_EQ(console.take(), "ERROR: the options argument must be a structure with at least one element.\n");
         EXPECT_FALSE(options.valid);
         EXPECT_EQ(options.L, 3);
         EXPECT_EQ(listOf(*options.dims), std::vector<int>({1, 2}));
     }
+    EXPECT_EQ(host.misuses(), 0);
+}
+
+TEST(Options, AStructureArrayIsReadFromItsFirstElement) {
+    TestHost host;
+    HostArray* pair = host.structure({1, 2});
+    host.setField(pair, "L", host.scalar(2));
+    EntryOptions options;
+    ConsoleCapture console;
+    readOptions(pair, 3, allFields, options);
+    EXPECT_EQ(console.take(), "");
+    EXPECT_TRUE(options.valid);
+    EXPECT_EQ(options.L, 2);
     EXPECT_EQ(host.misuses(), 0);
 }
 

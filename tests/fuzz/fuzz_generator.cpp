@@ -262,10 +262,10 @@ HostArray* makeOptions(TestHost& host, Random& r, const Plan& plan, FuzzEntry en
     return s;
 }
 
-// An option argument that is no 1x1 structure.
+// An option argument that is no structure with an element.
 const HostArray* badOptionArgument(TestHost& host, Random& r) {
     switch (r.below(5)) {
-        case 0: return host.structure({1, 2});
+        case 0: return host.structure({0, 3});
         case 1: return host.structure({0, 0});
         case 2: return host.ofClass(TestClass::Cell, {1, 1});
         case 3: return host.scalar(3);

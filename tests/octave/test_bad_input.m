@@ -165,8 +165,8 @@ function directions()
 end
 
 function option_arguments()
-  message = "ERROR: the options argument must be a 1x1 structure.\n";
-  values = {[], 3, 'abc', true, {struct('L', 1)}, struct('L', {1, 2}), struct([]), @sin};
+  message = "ERROR: the options argument must be a structure with at least one element.\n";
+  values = {[], 3, 'abc', true, {struct('L', 1)}, struct([]), @sin};
   for m = all_modules()
     module = m{1};
     c = sound_call(module);

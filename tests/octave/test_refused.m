@@ -6,6 +6,7 @@ function tests = test_refused()
     'more than four dimensions', @five_dimensions;
     'unusable option values', @option_values;
     'an option argument that is not one structure', @not_a_structure;
+    'a structure array is read from its first element', @structure_array;
     'unusable directions', @directions;
   };
 end
@@ -64,13 +65,21 @@ function option_values()
 end
 
 function not_a_structure()
-  message = "ERROR: the options argument must be a 1x1 structure.\n";
-  for options = {[], 3, struct('L', {1, 2}), {struct('L', 1)}}
+  message = "ERROR: the options argument must be a structure with at least one element.\n";
+  for options = {[], 3, struct([]), {struct('L', 1)}}
     value = options{1};
     out = evalc('y = vantelThresholding(ones(8, 8), zeros(8, 32), value);');
     expect_text(out, message, class(value));
     expect_true(isequal(y, zeros(8, 8)), '%s: zeros expected', class(value));
   end
+end
+
+function structure_array()
+  x = reshape(1:64, 8, 8);
+  options = struct('L', {1, 2});
+  out = evalc('y = vantel(x, 1, options);');
+  expect_text(out, '', 'structure array');
+  expect_true(isequal(y, vantel(x, 1, struct('L', 1))), 'the first element (L = 1) is read');
 end
 
 function directions()
