@@ -71,6 +71,12 @@ TransformFilters Vantel::transformFilters() const {
 }
 
 void Vantel::allocateScratch() {
+    // An array without slices is never transformed: no scratch, however long
+    // its (empty) vectors would be.
+    if (numSlices == 0) {
+        scratch_.release();
+        return;
+    }
     int maxLength = 0;
     for (int i = 0; i < dims->size; ++i) {
         const int d = (*dims)[i];
