@@ -17,11 +17,22 @@ bool narrow(long long value, int* out) {
     return true;
 }
 
+// Rounds half away from zero without the C library's round, which the
+// Windows x86-64 runtime under Wine gets wrong.
+double roundHalfAway(double value) {
+    if (!(std::fabs(value) < 4503599627370496.0)) return value;  // 2^52: integral already
+    double whole = static_cast<double>(static_cast<long long>(value));
+    const double fraction = value - whole;  // exact below 2^52
+    if (fraction >= 0.5) whole += 1.0;
+    if (fraction <= -0.5) whole -= 1.0;
+    return whole;
+}
+
 // MATLAB's conversion into an integer class: rounded, saturated at the
 // class's bounds, NaN stored as 0.
 double toInteger(double value, double low, double high) {
     if (std::isnan(value)) return 0.0;
-    const double rounded = std::round(value);
+    const double rounded = roundHalfAway(value);
     return rounded < low ? low : rounded > high ? high : rounded;
 }
 
