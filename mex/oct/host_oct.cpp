@@ -118,8 +118,11 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     dim_vector dims;
     dims.resize(count < 2 ? 2 : count, 1);
     for (int k = 0; k < count; ++k) dims(k) = sizes[k];
+    // The array first: when its allocation fails, nothing is left behind.
+    NDArray real(dims, 0.0);
     HostArray* output = new HostArray;
-    output->real = NDArray(dims, 0.0);
+    output->real = real;
+    real = NDArray();  // the handle's the only reference: fortran_vec copies nothing
     output->realTaken = true;
     output->writable = output->real.fortran_vec();
     return output;
