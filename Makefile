@@ -25,18 +25,21 @@ build: deps
 test-cpp: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The three modules in GNU Octave, built by the same CMake build; the runner
-# prints "N passed, M failed" and fails the target on any failure.
+# The three modules in GNU Octave, built by the same CMake build, once as MEX
+# modules ($(BUILD)/toolbox) and once as oct-files ($(BUILD)/toolbox-oct); the
+# runner prints "N passed, M failed" and fails the target on any failure.
 test-octave: build
 	$(OCTAVE) --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox')"
+	$(OCTAVE) --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox-oct')"
 
 test: test-cpp test-package
 	$(MAKE) test-octave
 
-# The three modules alone, with the helpers, into $(BUILD)/toolbox.
+# The three modules alone, with the helpers, into $(BUILD)/toolbox (MEX) and
+# $(BUILD)/toolbox-oct (oct-files).
 modules: deps
 	cmake -S . -B $(BUILD) -DVANTEL_WERROR=ON $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS) --target octave_modules
+	cmake --build $(BUILD) -j $(JOBS) --target octave_modules octave_oct_modules
 
 # The main job on the built-in examples: denoising of a test image (picture
 # in $(BUILD)/demo/denoise.png) and separation of mixed sources.

@@ -1,11 +1,14 @@
-% Timings of the vantel module on the benchmark's transform cases, for
-% bench/peers.sh: one line per case, name and best time in ms. Beside each
-% case, the same module call with L = 0 on an input of the output's size:
-% it computes nothing but bridges, creates and returns an array of the same
-% size, so it measures what the host costs around the transform (creating
-% the output and copying it on return).
+% Timings of the vantel module (MEX or oct-file, whichever the folder
+% TOOLBOX holds) on the benchmark's transform cases, for bench/peers.sh: one
+% line per case, name and best time in ms. Beside each case, the same module
+% call with L = 0 on an input of the output's size: it computes nothing but
+% bridges, creates and returns an array of the same size, so it measures what
+% the host costs around the transform (creating the output and, for a MEX
+% module, copying it on return).
 function peers(toolbox, repeats)
   addpath(toolbox);
+  % The module of that folder, not one of the same name elsewhere.
+  assert(strncmp(which('vantel'), toolbox, numel(toolbox)), 'vantel is not the one in %s', toolbox);
   if nargin < 2, repeats = 5; end
   square = rand(1024, 1024) * 2 - 1;
   cube = rand(128, 128, 64) * 2 - 1;

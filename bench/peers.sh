@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The benchmark's transform cases in PyWavelets and through the vantel module
-# in Octave, in one run, with the time ratios. Usage: bench/peers.sh [build]
-# (the build folder holding toolbox/, default build). The numpy side runs
-# without the OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE settings some machines
-# carry.
+# in Octave, built both as a MEX module (toolbox/) and as an oct-file
+# (toolbox-oct/), in one run, with the time ratios. Usage:
+# bench/peers.sh [build] (the build folder holding both, default build). The
+# numpy side runs without the OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE settings
+# some machines carry.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-build}"
 toolbox="$(cd "$build/toolbox" && pwd)"
+toolbox_oct="$(cd "$build/toolbox-oct" && pwd)"
 repeats="${REPEATS:-5}"
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
@@ -15,9 +17,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/peers.py" "$repeats" | tee "$work/pywt.txt"
-octave-cli --no-gui -q --eval "addpath('$here'); peers('$toolbox', $repeats)" 2>/dev/null | tee "$work/octave.txt"
+# One Octave process per build: both define the same function names.
+octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox', $repeats)" 2>/dev/null \
+  | tee "$work/mex.txt"
+octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox_oct', $repeats)" 2>/dev/null \
+  | tee "$work/oct.txt"
 
-"$python" - "$work/pywt.txt" "$work/octave.txt" <<'PY'
+"$python" - "$work/pywt.txt" "$work/mex.txt" "$work/oct.txt" <<'PY'
 import sys
 def read(path):
     out = {}
@@ -26,17 +32,22 @@ def read(path):
             name, ms = line.rstrip("\n").split("\t")
             out[name] = float(ms)
     return out
-pywt, octave = read(sys.argv[1]), read(sys.argv[2])
+pywt, mex, oct_ = read(sys.argv[1]), read(sys.argv[2]), read(sys.argv[3])
+def ms(value):
+    return "%.3f" % value if value is not None else "-"
+def ratio(peer, value):
+    return "%.2f" % (peer / value) if peer and value and value > 0 else "-"
 print()
-print("%-32s %10s %10s %10s %12s %14s" % ("case (times in ms)", "PyWavelets", "module", "host part",
-                                         "pywt/module", "pywt/(mod-host)"))
-for name in [n for n in octave if not n.endswith(" host")]:
-    module, host, peer = octave[name], octave.get(name + " host"), pywt.get(name)
-    ratio = "%12.2f" % (peer / module) if peer else "%12s" % "-"
-    net = module - host if host is not None else None
-    ratio_net = "%14.2f" % (peer / net) if peer and net and net > 0 else "%14s" % "-"
-    print("%-32s %10s %10.3f %10s %s %s" % (name, "%.3f" % peer if peer else "-", module,
-                                         "%.3f" % host if host is not None else "-", ratio, ratio_net))
-print("\npywt/module above 1 means the module is faster. 'host part': the same module call with L = 0 on an")
-print("input of the output's size (no transform): Octave creating the output and copying it on return.")
+print("%-32s %10s %9s %9s %9s %9s %9s %9s %15s" % ("case (times in ms)", "PyWavelets", "mex", "mex host",
+      "oct", "oct host", "pywt/mex", "pywt/oct", "pywt/(mex-host)"))
+for name in [n for n in mex if not n.endswith(" host")]:
+    peer, m, mh = pywt.get(name), mex[name], mex.get(name + " host")
+    o, oh = oct_.get(name), oct_.get(name + " host")
+    net = m - mh if mh is not None else None
+    print("%-32s %10s %9s %9s %9s %9s %9s %9s %15s" % (name, ms(peer), ms(m), ms(mh), ms(o), ms(oh),
+          ratio(peer, m), ratio(peer, o), ratio(peer, net)))
+print("\nRatios above 1 mean the module is faster. mex: the MEX module (build/toolbox); oct: the oct-file")
+print("module (build/toolbox-oct). 'host': the same module call with L = 0 on an input of the output's size")
+print("(no transform): the host creating the output and handing it back (Octave copies a MEX output on")
+print("return; the oct-file hands it back without a copy).")
 PY

@@ -1,6 +1,7 @@
 // The host interface of the modules: an opaque array handle and the few
 // queries and calls the entries need. host_mex.cpp implements it over the
-// MATLAB/Octave MEX API; the C++ tests implement it over their own arrays.
+// MATLAB/Octave MEX API, oct/host_oct.cpp over Octave's C++ API (the oct-file
+// modules); the C++ tests implement it over their own arrays.
 // Sizes and counts come back as 32-bit ints only when they fit.
 #ifndef VANTEL_MEX_HOST_H
 #define VANTEL_MEX_HOST_H

@@ -1,0 +1,149 @@
+// The host interface over Octave's C++ API, for the oct-file modules. A
+// handle holds the octave_value itself (reference counted, never copied);
+// elements are read in place and only the output is ever written. Built only
+// into the oct-file modules, never into the library.
+#include <climits>
+#include <list>
+#include <vector>
+
+#include "core/console.h"
+#include "host_oct.h"
+
+struct HostArray {
+    octave_value value;
+    // The elements as doubles, taken once on demand: for a full double
+    // matrix this shares the value's storage; for anything else (a range, a
+    // diagonal matrix, integers) it is a converted array kept for the call.
+    mutable NDArray real;
+    mutable bool realTaken = false;
+    // The output's storage, written by the entry while real is its only owner.
+    double* writable = nullptr;
+    // Field values looked up in a structure, kept alive for the call.
+    mutable std::list<HostArray> fields;
+};
+
+namespace {
+
+void octaveSink(const char* text) {
+    octave_stdout << text;
+    octave_stdout.flush();
+}
+
+bool narrow(unsigned long long value, int* out) {
+    if (value > static_cast<unsigned long long>(INT_MAX)) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+bool isRealFull(const HostArray* array) {
+    const octave_value& v = array->value;
+    return (v.isnumeric() || v.islogical()) && !v.iscomplex() && !v.issparse();
+}
+
+// Only ever called for real, full numeric or logical values.
+const NDArray& realOf(const HostArray* array) {
+    if (!array->realTaken) {
+        array->real = array->value.array_value();
+        array->realTaken = true;
+    }
+    return array->real;
+}
+
+}  // namespace
+
+void hostInstallConsoleSink() { setConsoleSink(octaveSink); }
+
+bool hostIsDouble(const HostArray* array) { return array->value.is_double_type(); }
+bool hostIsNumeric(const HostArray* array) { return array->value.isnumeric(); }
+bool hostIsLogical(const HostArray* array) { return array->value.islogical(); }
+bool hostIsComplex(const HostArray* array) { return array->value.iscomplex(); }
+bool hostIsSparse(const HostArray* array) { return array->value.issparse(); }
+bool hostIsStruct(const HostArray* array) { return array->value.isstruct(); }
+
+int hostNumberOfDimensions(const HostArray* array) {
+    int count = INT_MAX;
+    narrow(static_cast<unsigned long long>(array->value.dims().ndims()), &count);
+    return count;
+}
+
+bool hostDimension(const HostArray* array, int dim, int* extent) {
+    return narrow(static_cast<unsigned long long>(array->value.dims()(dim)), extent);
+}
+
+bool hostElementCount(const HostArray* array, int* count) {
+    return narrow(static_cast<unsigned long long>(array->value.dims().numel()), count);
+}
+
+bool hostLength(const HostArray* array, int* length) {
+    const dim_vector dims = array->value.dims();
+    const unsigned long long rows = static_cast<unsigned long long>(dims(0));
+    // Saturates: an empty array may list extents whose product overflows.
+    unsigned long long columns = 1;
+    for (int k = 1; k < dims.ndims(); ++k) {
+        const unsigned long long extent = static_cast<unsigned long long>(dims(k));
+        columns = extent != 0 && columns > ULLONG_MAX / extent ? ULLONG_MAX : columns * extent;
+    }
+    return narrow(rows > columns ? rows : columns, length);
+}
+
+double* hostRealData(const HostArray* array) {
+    if (array->writable != nullptr) return array->writable;
+    if (!isRealFull(array)) return nullptr;
+    // The entries only read inputs; the const data never unshares the value.
+    return const_cast<double*>(realOf(array).data());
+}
+
+bool hostRealElement(const HostArray* array, int index, double* value) {
+    if (!isRealFull(array)) return false;
+    const NDArray& real = realOf(array);
+    if (index < 0 || index >= real.numel()) return false;
+    *value = real.data()[index];
+    return true;
+}
+
+bool hostFindField(const HostArray* structure, const char* name, const HostArray** value) {
+    const octave_map map = structure->value.map_value();
+    if (!map.isfield(name)) return false;
+    *value = nullptr;
+    const Cell contents = map.contents(name);
+    if (contents.numel() == 0) return true;
+    structure->fields.emplace_back();
+    structure->fields.back().value = contents(0);
+    *value = &structure->fields.back();
+    return true;
+}
+
+HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
+    const int count = numDims < 4 ? numDims : 4;
+    dim_vector dims;
+    dims.resize(count < 2 ? 2 : count, 1);
+    for (int k = 0; k < count; ++k) dims(k) = sizes[k];
+    // The array first: when its allocation fails, nothing is left behind.
+    NDArray real(dims, 0.0);
+    HostArray* output = new HostArray;
+    output->real = real;
+    real = NDArray();  // the handle's the only reference: fortran_vec copies nothing
+    output->realTaken = true;
+    output->writable = output->real.fortran_vec();
+    return output;
+}
+
+octave_value_list hostCallEntry(HostEntry entry, const octave_value_list& args, int nargout) {
+    hostInstallConsoleSink();
+    const int nrhs = args.length();
+    std::vector<HostArray> inputs(static_cast<size_t>(nrhs));
+    std::vector<const HostArray*> handles(static_cast<size_t>(nrhs));
+    for (int k = 0; k < nrhs; ++k) {
+        inputs[k].value = args(k);
+        handles[k] = &inputs[k];
+    }
+    HostArray* outputs[1] = {nullptr};
+    entry(nargout, outputs, nrhs, handles.data());
+    octave_value_list result;
+    if (outputs[0] != nullptr) {
+        // The value shares the storage the entry wrote; nothing is copied.
+        result(0) = octave_value(outputs[0]->real);
+        delete outputs[0];
+    }
+    return result;
+}
