@@ -89,71 +89,15 @@ void NdimDataOperations::termVectors(const int& dim, const int& index, const dou
 }
 
 // Each evaluator: the element loops of combination_loops.h, which give every
-// element the same value as the walk below; that walk (for every vector q
-// along the evaluation dimension, in increasing order, and every element i
-// of it, form the combination's value v and store the evaluator's function
-// of it) remains for views whose extents differ from the target's.
+// element the same value as the walk below; that walk remains for views
+// whose extents differ from the target's, or that overlap.
 
-NdimData& NdimDataOperations::computeTo(NdimData& target) const {
-    if (evaluateCombination(numTerms, coefficients, operands, target, nullptr, 1.0, STORE_VALUE)) return target;
-    const int e = evaluationDimension(target);
-    if (e < 0) return target;
-    const int length = target.sizes[e];
-    const int numVectors = target.numel / length;
-    const double* starts[MAX_TERMS];
-    int steps[MAX_TERMS];
-    for (int q = 0; q < numVectors; ++q) {
-        const vectorData<double> out = target.getVector(e, q);
-        termVectors(e, q, starts, steps);
-        for (int i = 0; i < length; ++i) {
-            const double v = valueAt(i, starts, steps);
-            out[i] = v;
-        }
-    }
-    return target;
-}
-
-NdimData& NdimDataOperations::positivePartTo(NdimData& target) const {
-    if (evaluateCombination(numTerms, coefficients, operands, target, nullptr, 1.0, STORE_POSITIVE_PART)) return target;
-    const int e = evaluationDimension(target);
-    if (e < 0) return target;
-    const int length = target.sizes[e];
-    const int numVectors = target.numel / length;
-    const double* starts[MAX_TERMS];
-    int steps[MAX_TERMS];
-    for (int q = 0; q < numVectors; ++q) {
-        const vectorData<double> out = target.getVector(e, q);
-        termVectors(e, q, starts, steps);
-        for (int i = 0; i < length; ++i) {
-            const double v = valueAt(i, starts, steps);
-            out[i] = v > 0 ? v : 0.0;
-        }
-    }
-    return target;
-}
-
-NdimData& NdimDataOperations::negativePartTo(NdimData& target) const {
-    if (evaluateCombination(numTerms, coefficients, operands, target, nullptr, 1.0, STORE_NEGATIVE_PART)) return target;
-    const int e = evaluationDimension(target);
-    if (e < 0) return target;
-    const int length = target.sizes[e];
-    const int numVectors = target.numel / length;
-    const double* starts[MAX_TERMS];
-    int steps[MAX_TERMS];
-    for (int q = 0; q < numVectors; ++q) {
-        const vectorData<double> out = target.getVector(e, q);
-        termVectors(e, q, starts, steps);
-        for (int i = 0; i < length; ++i) {
-            const double v = valueAt(i, starts, steps);
-            out[i] = v < 0 ? v : 0.0;
-        }
-    }
-    return target;
-}
-
-NdimData& NdimDataOperations::LinfProjectTo(NdimData& target, const NdimData& thresholds,
-                                            const double& scale) const {
-    if (evaluateCombination(numTerms, coefficients, operands, target, &thresholds, scale, STORE_CLIPPED)) {
+// The plain walk: every vector q along the evaluation dimension, in
+// increasing order, and every element i of it, in increasing order.
+NdimData& NdimDataOperations::evaluateAlongVectors(NdimData& target, const NdimData* thresholds, double scale,
+                                                   int store) const {
+    if (evaluateCombination(numTerms, coefficients, operands, target, thresholds, scale,
+                            static_cast<CombinationStore>(store))) {
         return target;
     }
     const int e = evaluationDimension(target);
@@ -164,14 +108,40 @@ NdimData& NdimDataOperations::LinfProjectTo(NdimData& target, const NdimData& th
     int steps[MAX_TERMS];
     for (int q = 0; q < numVectors; ++q) {
         const vectorData<double> out = target.getVector(e, q);
-        const vectorData<double> bounds = thresholds.getVector(e, q);
         termVectors(e, q, starts, steps);
+        if (store == STORE_CLIPPED) {
+            const vectorData<double> bounds = thresholds->getVector(e, q);
+            for (int i = 0; i < length; ++i) {
+                const double v = valueAt(i, starts, steps);
+                const double l = bounds[i] * scale;
+                const double m = l < v ? l : v;
+                out[i] = -l > m ? -l : m;
+            }
+            continue;
+        }
         for (int i = 0; i < length; ++i) {
             const double v = valueAt(i, starts, steps);
-            const double l = bounds[i] * scale;
-            const double m = l < v ? l : v;
-            out[i] = -l > m ? -l : m;
+            out[i] = store == STORE_VALUE           ? v
+                     : store == STORE_POSITIVE_PART ? (v > 0 ? v : 0.0)
+                                                    : (v < 0 ? v : 0.0);
         }
     }
     return target;
+}
+
+NdimData& NdimDataOperations::computeTo(NdimData& target) const {
+    return evaluateAlongVectors(target, nullptr, 1.0, STORE_VALUE);
+}
+
+NdimData& NdimDataOperations::positivePartTo(NdimData& target) const {
+    return evaluateAlongVectors(target, nullptr, 1.0, STORE_POSITIVE_PART);
+}
+
+NdimData& NdimDataOperations::negativePartTo(NdimData& target) const {
+    return evaluateAlongVectors(target, nullptr, 1.0, STORE_NEGATIVE_PART);
+}
+
+NdimData& NdimDataOperations::LinfProjectTo(NdimData& target, const NdimData& thresholds,
+                                            const double& scale) const {
+    return evaluateAlongVectors(target, &thresholds, scale, STORE_CLIPPED);
 }

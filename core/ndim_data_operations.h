@@ -42,6 +42,9 @@ public:
     NdimData& LinfProjectTo(NdimData& target, const NdimData& thresholds, const double& scale) const;
 
 private:
+    // The evaluators' common walk; store is a CombinationStore value.
+    NdimData& evaluateAlongVectors(NdimData& target, const NdimData* thresholds, double scale, int store) const;
+
     // Start and step of every term's vector along dim at the given index.
     void termVectors(const int& dim, const int& index, const double* starts[MAX_TERMS],
                      int steps[MAX_TERMS]) const;
