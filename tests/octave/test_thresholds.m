@@ -90,12 +90,27 @@ function noise_estimate_under_signal()
 end
 
 function accepted_by_modules()
+  % Shapes of 2 to 4 dimensions, along one and two dimensions.
+  cases = {
+    [8 64],       struct('dimensions', [1 2], 'L', 2)
+    [8 64],       struct('L', 2)
+    [8 16 4],     struct('dimensions', 2, 'L', 3)
+    [8 16 4],     struct('dimensions', [3 1], 'L', 2)
+    [4 8 16 2],   struct('dimensions', 3, 'L', 2)
+    [4 8 16 2],   struct('dimensions', [2 3], 'L', 2)
+  };
+  for i = 1:size(cases, 1)
+    sz = cases{i, 1};
+    options = cases{i, 2};
+    x = reshape(white_noise(1, 1, prod(sz)), sz);
+    t = vantelThresholds(x, 1, options);
+    text = evalc('y = vantelThresholding(x, t, options);');
+    expect_text(text, '', sprintf('vantelThresholding, case %d', i));
+    expect_true(isequal(size(y), size(x)) && any(y(:) ~= x(:)), 'vantelThresholding ran, case %d', i);
+  end
   x = white_noise(1, 8, 64);
   options = struct('dimensions', [1 2], 'L', 2);
   t = vantelThresholds(x, 1, options);
-  text = evalc('y = vantelThresholding(x, t, options);');
-  expect_text(text, '', 'vantelThresholding');
-  expect_true(isequal(size(y), size(x)) && any(y(:) ~= x(:)), 'vantelThresholding ran');
   text = evalc('s = vantelInversion(x, eye(1), x, t, options);');
   expect_text(text, '', 'vantelInversion');
   expect_true(isequal(size(s), size(x)), 'vantelInversion ran');
