@@ -217,23 +217,13 @@ TEST(AnalysisThresholding, UnsizedObjectIsRefused) {
     EXPECT_EQ(y, Values(8, kUntouched));
 }
 
-TEST(AnalysisThresholding, ObjectWithoutOneSliceBuffersIsRefused) {
-    SolverSetup setup(solverShapes()[0], haarQmf(), false, false);
-    ASSERT_EQ(setup.sizingStatus(), 0);
-    expectRefused(setup, "ERROR: the solvers need the one-slice buffers; size the object with allocateAll.\n");
-}
-
-TEST(AnalysisThresholding, MoreThanTwoWaveletDimensionsAreRefused) {
-    SolverSetup setup({"Cube4d", 4, {2, 2, 2, 2}, {1, 2, 3}, 1}, haarQmf(), false);
-    ASSERT_EQ(setup.sizingStatus(), 0);
-    expectRefused(setup, "ERROR: Only wavelets up to 2 dimensions are implemented.\n");
-}
-
-TEST(AnalysisThresholding, NoScaleIsRefused) {
-    // Without a scale the slice transforms write nothing at all.
-    SolverSetup setup({"NoScale", 2, {2, 8, 1, 1}, {1}, 0}, haarQmf(), false);
-    ASSERT_EQ(setup.sizingStatus(), 0);
-    expectRefused(setup, "ERROR: the solvers need at least one scale (L = 0).\n");
+TEST(AnalysisThresholding, ObjectsItCannotWorkOnAreRefused) {
+    for (const RefusedSetup& c : refusedSetups()) {
+        SCOPED_TRACE(c.shape.name);
+        SolverSetup setup(c.shape, haarQmf(), false, c.allocateAll);
+        ASSERT_EQ(setup.sizingStatus(), 0);
+        expectRefused(setup, c.message);
+    }
 }
 
 TEST(AnalysisThresholding, EmptyDimensionListIsRefused) {

@@ -6,6 +6,16 @@
 
 void PrintTo(const SolverShape& shape, std::ostream* out) { *out << shape.name; }
 
+std::vector<RefusedSetup> refusedSetups() {
+    return {
+        {solverShapes()[0], false,
+         "ERROR: the solvers need the one-slice buffers; size the object with allocateAll.\n"},
+        {{"Cube4d", 4, {2, 2, 2, 2}, {1, 2, 3}, 1}, true, "ERROR: Only wavelets up to 2 dimensions are implemented.\n"},
+        // Without a scale the slice transforms write nothing at all.
+        {{"NoScale", 2, {2, 8, 1, 1}, {1}, 0}, true, "ERROR: the solvers need at least one scale (L = 0).\n"},
+    };
+}
+
 std::vector<SolverShape> solverShapes() {
     return {
         {"Rows2d", 2, {3, 16, 1, 1}, {1}, 2},

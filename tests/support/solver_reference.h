@@ -34,6 +34,15 @@ void PrintTo(const SolverShape& shape, std::ostream* out);
 // 2-D to 4-D arrays, lists in and against dimension order.
 std::vector<SolverShape> solverShapes();
 
+// Sized objects that both solvers must refuse before any work, with the line
+// each refusal prints.
+struct RefusedSetup {
+    SolverShape shape;
+    bool allocateAll;
+    std::string message;
+};
+std::vector<RefusedSetup> refusedSetups();
+
 // Deterministic values uniformly spread over [low, high).
 Values patternedValues(int count, unsigned seed, double low, double high);
 
