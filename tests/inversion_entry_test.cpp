@@ -6,6 +6,7 @@
 #include "mex/entries.h"
 #include "support/library_reference.h"
 #include "support/test_host.h"
+#include "support/test_signals.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ const std::string thresholdsError = "ERROR: thresholds matrix must be of wavelet
 const std::string sizeError = "ERROR: Incompatible sizes between S0, AtA and AtY\n";
 const std::string unsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
 
-std::vector<double> pseudoRandom(size_t count, unsigned seed, double scale) {
-    std::vector<double> values(count);
-    unsigned state = seed;
-    for (double& v : values) {
-        state = state * 1103515245u + 12345u;
-        v = scale * (static_cast<double>((state >> 8) % 20001u) / 10000.0 - 1.0);
-    }
-    return values;
-}
 
 // A well-conditioned n x n A'A.
 std::vector<double> gram(int n) {
@@ -49,15 +41,11 @@ struct Inputs {
 };
 
 std::vector<const HostArray*> make(TestHost& host, const Inputs& in) {
-    auto count = [](const std::vector<long long>& d) {
-        long long c = 1;
-        for (long long e : d) c *= e;
-        return static_cast<size_t>(c);
-    };
-    return {host.doubles(in.S0, pseudoRandom(count(in.S0), 3, 1.0)),
+    auto count = [](const std::vector<long long>& d) { return static_cast<size_t>(countOf(d)); };
+    return {host.doubles(in.S0, uniformSignal(count(in.S0), 3, 1.0)),
             host.doubles(in.AtA, in.AtA == std::vector<long long>{10, 10} ? gram(10) : std::vector<double>()),
-            host.doubles(in.AtY, pseudoRandom(count(in.AtY), 4, 1.0)),
-            host.doubles(in.thresholds, pseudoRandom(count(in.thresholds), 5, 0.1))};
+            host.doubles(in.AtY, uniformSignal(count(in.AtY), 4, 1.0)),
+            host.doubles(in.thresholds, uniformSignal(count(in.thresholds), 5, 0.1))};
 }
 
 TEST(InversionEntry, FewerThanFourInputsPrintTheUsageAndAssignNoOutput) {

@@ -6,6 +6,7 @@
 #include "mex/entries.h"
 #include "support/library_reference.h"
 #include "support/test_host.h"
+#include "support/test_signals.h"
 
 namespace {
 
@@ -21,22 +22,7 @@ const char* const usage[] = {
 const std::string thresholdsError = "ERROR: thresholds matrix must be of wavelet size.\n";
 const std::string unsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
 
-std::vector<double> pseudoRandom(size_t count, unsigned seed, double scale) {
-    std::vector<double> values(count);
-    unsigned state = seed;
-    for (double& v : values) {
-        state = state * 1103515245u + 12345u;
-        v = scale * (static_cast<double>((state >> 8) % 20001u) / 10000.0 - 1.0);
-    }
-    return values;
-}
 
-bool allZero(const HostArray* array) {
-    for (double v : array->real) {
-        if (v != 0.0) return false;
-    }
-    return true;
-}
 
 TEST(ThresholdingEntry, FewerThanTwoInputsPrintTheUsageAndAssignNoOutput) {
     std::string text;
@@ -68,9 +54,9 @@ TEST(ThresholdingEntry, GivesTheLibrarysResult) {
     for (const Case& c : cases) {
         TestHost host;
         const size_t count = static_cast<size_t>(c.x[0] * c.x[1]);
-        HostArray* x = host.doubles(c.x, pseudoRandom(count, 11, 1.0));
+        HostArray* x = host.doubles(c.x, uniformSignal(count, 11, 1.0));
         const size_t waveCount = static_cast<size_t>(c.thresholds[0] * c.thresholds[1]);
-        HostArray* thresholds = host.doubles(c.thresholds, pseudoRandom(waveCount, 5, 0.2));
+        HostArray* thresholds = host.doubles(c.thresholds, uniformSignal(waveCount, 5, 0.2));
         std::vector<std::pair<std::string, const HostArray*>> fields = {
             {"L", host.scalar(c.setup.L)}, {"isometric", host.scalar(c.setup.isometric ? 1 : 0)}};
         std::vector<double> dims;
@@ -91,7 +77,7 @@ TEST(ThresholdingEntry, GivesTheLibrarysResult) {
 
 TEST(ThresholdingEntry, ZeroThresholdsGiveTheInputBack) {
     TestHost host;
-    HostArray* x = host.doubles({8, 32}, pseudoRandom(256, 2, 3.0));
+    HostArray* x = host.doubles({8, 32}, uniformSignal(256, 2, 3.0));
     HostArray* thresholds = host.doubles({8, 128}, std::vector<double>(1024));
     const EntryResult result = callEntry(vantelThresholdingEntry, {x, thresholds});
     EXPECT_EQ(result.console, "");
@@ -132,7 +118,7 @@ TEST(ThresholdingEntry, FailuresPrintInStepOrderAndReturnZerosOfTheInputsSize) {
     for (const Case& c : cases) {
         TestHost host;
         const size_t count = static_cast<size_t>(c.x[0] * c.x[1]);
-        std::vector<const HostArray*> inputs = {host.doubles(c.x, pseudoRandom(count, 1, 1.0)), c.thresholds(host)};
+        std::vector<const HostArray*> inputs = {host.doubles(c.x, uniformSignal(count, 1, 1.0)), c.thresholds(host)};
         if (!c.fields.empty()) {
             std::vector<std::pair<std::string, const HostArray*>> fields;
             for (const auto& f : c.fields) fields.push_back({f.first, host.scalar(f.second)});

@@ -8,6 +8,7 @@
 #include "mex/entries.h"
 #include "support/library_reference.h"
 #include "support/test_host.h"
+#include "support/test_signals.h"
 
 namespace {
 
@@ -23,28 +24,8 @@ const char* const usage[] = {
 const std::string directionError = "ERROR: The directions must be 1 for forward and -1 for backward.\n";
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<double> pseudoRandom(long long count, unsigned seed) {
-    std::vector<double> values(static_cast<size_t>(count));
-    unsigned state = seed;
-    for (double& v : values) {
-        state = state * 1103515245u + 12345u;
-        v = static_cast<double>((state >> 8) % 20001u) / 10000.0 - 1.0;
-    }
-    return values;
-}
 
-long long countOf(const std::vector<long long>& dims) {
-    long long count = 1;
-    for (long long d : dims) count *= d;
-    return count;
-}
 
-bool allZero(const HostArray* array) {
-    for (double v : array->real) {
-        if (v != 0.0) return false;
-    }
-    return true;
-}
 
 TEST(VantelEntry, FewerThanTwoInputsPrintTheUsageAndAssignNoOutput) {
     std::string text;
@@ -104,7 +85,7 @@ LibrarySetup setupOf(const TransformCase& c) {
 TEST(VantelEntry, ForwardAndBackwardGiveTheLibrarysResults) {
     for (const TransformCase& c : transformCases) {
         TestHost host;
-        HostArray* x = host.doubles(c.dims, pseudoRandom(countOf(c.dims), 7));
+        HostArray* x = host.doubles(c.dims, uniformSignal(countOf(c.dims), 7));
         HostArray* options = transformOptions(host, c);
         std::vector<const HostArray*> forwardInputs = {x, host.scalar(1)};
         if (options != nullptr) forwardInputs.push_back(options);
@@ -160,7 +141,7 @@ TEST(VantelEntry, TheDirectionIsTruncatedAndMustThenBeOneOrMinusOne) {
     };
     for (const Case& c : cases) {
         TestHost host;
-        HostArray* x = host.doubles({64, 64}, pseudoRandom(64 * 64, 3));
+        HostArray* x = host.doubles({64, 64}, uniformSignal(64 * 64, 3));
         const EntryResult result = callEntry(vantelEntry, {x, c.make(host)});
         ASSERT_NE(result.output, nullptr) << c.what;
         EXPECT_EQ(result.output->dims, c.outputDims) << c.what;
@@ -253,7 +234,7 @@ TEST(VantelEntry, ARefusedInputGivesAnEmptyOutputAndNoComputation) {
 
 TEST(VantelEntry, InputsAfterTheThirdAreIgnored) {
     TestHost host;
-    HostArray* x = host.doubles({16, 16}, pseudoRandom(256, 5));
+    HostArray* x = host.doubles({16, 16}, uniformSignal(256, 5));
     const EntryResult result =
         callEntry(vantelEntry, {x, host.scalar(1), host.options({{"L", host.scalar(1)}}), host.scalar(kNaN)});
     EXPECT_EQ(result.console, "");

@@ -37,11 +37,6 @@ private:
     unsigned long long state_;
 };
 
-long long countOf(const std::vector<long long>& dims) {
-    long long count = 1;
-    for (long long d : dims) count *= d;
-    return count;
-}
 
 // Element values: mostly ordinary numbers, now and then NaN, infinities,
 // zeros or huge magnitudes.

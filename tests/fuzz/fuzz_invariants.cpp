@@ -12,12 +12,6 @@ bool isSoundDouble(const HostArray* a) {
            elementCount(*a) <= 2147483647LL && (a->real.size() == static_cast<size_t>(elementCount(*a)));
 }
 
-bool allZero(const HostArray* a) {
-    for (double v : a->real) {
-        if (v != 0.0) return false;
-    }
-    return true;
-}
 
 bool sameBits(const HostArray* a, const HostArray* b) {
     return a->real.size() == b->real.size() &&

@@ -242,3 +242,16 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     TestHost::current().noteOutputCreated();
     return array;
 }
+
+long long countOf(const std::vector<long long>& dims) {
+    long long count = 1;
+    for (long long d : dims) count *= d;
+    return count;
+}
+
+bool allZero(const HostArray* array) {
+    for (double v : array->real) {
+        if (v != 0.0) return false;
+    }
+    return true;
+}

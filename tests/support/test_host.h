@@ -90,6 +90,12 @@ private:
 // The number of elements, the product of the extents.
 long long elementCount(const HostArray& array);
 
+// The product of a list of extents (small test shapes).
+long long countOf(const std::vector<long long>& dims);
+
+// Whether every real element is 0 (an output that nothing wrote).
+bool allZero(const HostArray* array);
+
 // What one call of an entry left: the console text and the output slot.
 struct EntryResult {
     std::string console;

@@ -17,6 +17,12 @@ std::vector<double> uniformSignal(size_t count, std::uint64_t seed) {
     return values;
 }
 
+std::vector<double> uniformSignal(size_t count, std::uint64_t seed, double scale) {
+    std::vector<double> values = uniformSignal(count, seed);
+    for (double& v : values) v *= scale;
+    return values;
+}
+
 std::vector<double> gaussianNoise(size_t count, std::uint64_t seed) {
     std::mt19937_64 generator(seed);
     std::vector<double> values(count);

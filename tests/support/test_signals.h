@@ -9,6 +9,8 @@
 
 // Uniform values in [-1, 1).
 std::vector<double> uniformSignal(std::size_t count, std::uint64_t seed);
+// Uniform values in [-scale, scale).
+std::vector<double> uniformSignal(std::size_t count, std::uint64_t seed, double scale);
 
 // Standard normal values (Box-Muller).
 std::vector<double> gaussianNoise(std::size_t count, std::uint64_t seed);
