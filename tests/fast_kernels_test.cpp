@@ -52,22 +52,11 @@ struct TransformCase {
 // thousand entries in all.
 TransformCase randomCase(std::mt19937_64& random, int listed) {
     TransformCase c;
-    for (;;) {
-        c.numDims = uniformInt(random, listed, 4);
-        c.dims.clear();
-        while (static_cast<int>(c.dims.size()) < listed) {
-            const int d = uniformInt(random, 0, c.numDims - 1);
-            if (std::find(c.dims.begin(), c.dims.end(), d) == c.dims.end()) c.dims.push_back(d);
-        }
-        c.L = uniformInt(random, 1, listed == 1 ? 4 : 3);
-        int count = 1;
-        for (int k = 0; k < 4; ++k) {
-            const bool isListed = std::find(c.dims.begin(), c.dims.end(), k) != c.dims.end();
-            c.sizes[k] = k >= c.numDims ? 1 : isListed ? (1 << c.L) * uniformInt(random, 1, 3) : uniformInt(random, 1, 11);
-            count *= c.sizes[k];
-        }
-        if (count <= 3000) break;
-    }
+    const RandomLayout layout = randomLayout(random, listed, listed == 1 ? 4 : 3, 11, 3000);
+    c.numDims = layout.numDims;
+    c.dims = layout.dims;
+    c.L = layout.L;
+    for (int k = 0; k < 4; ++k) c.sizes[k] = layout.sizes[k];
     c.qmf = randomFilter(uniformInt(random, 2, 20), random);
     c.isometric = uniformInt(random, 0, 1) == 1;
     return c;

@@ -46,22 +46,11 @@ struct SolverCase {
 SolverCase randomSolverCase(std::mt19937_64& random) {
     SolverCase c;
     const int listed = uniformInt(random, 1, 2);
-    for (;;) {
-        c.numDims = uniformInt(random, listed, 4);
-        c.dims.clear();
-        while (static_cast<int>(c.dims.size()) < listed) {
-            const int d = uniformInt(random, 0, c.numDims - 1);
-            if (std::find(c.dims.begin(), c.dims.end(), d) == c.dims.end()) c.dims.push_back(d);
-        }
-        c.L = uniformInt(random, 1, listed == 1 ? 3 : 2);
-        int count = 1;
-        for (int k = 0; k < 4; ++k) {
-            const bool isListed = std::find(c.dims.begin(), c.dims.end(), k) != c.dims.end();
-            c.sizes[k] = k >= c.numDims ? 1 : isListed ? (1 << c.L) * uniformInt(random, 1, 3) : uniformInt(random, 1, 4);
-            count *= c.sizes[k];
-        }
-        if (count <= 600) break;
-    }
+    const RandomLayout layout = randomLayout(random, listed, listed == 1 ? 3 : 2, 4, 600);
+    c.numDims = layout.numDims;
+    c.dims = layout.dims;
+    c.L = layout.L;
+    for (int k = 0; k < 4; ++k) c.sizes[k] = layout.sizes[k];
     c.qmf = valuesWithZeros(uniformInt(random, 2, 8), random);
     for (double& h : c.qmf) h *= 0.6;  // keeps the iterations bounded
     c.isometric = uniformInt(random, 0, 1) == 1;

@@ -7,6 +7,26 @@ int uniformInt(std::mt19937_64& random, int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
 }
 
+RandomLayout randomLayout(std::mt19937_64& random, int listed, int maxL, int maxOther, int maxCount) {
+    RandomLayout c;
+    for (;;) {
+        c.numDims = uniformInt(random, listed, 4);
+        c.dims.clear();
+        while (static_cast<int>(c.dims.size()) < listed) {
+            const int d = uniformInt(random, 0, c.numDims - 1);
+            if (std::find(c.dims.begin(), c.dims.end(), d) == c.dims.end()) c.dims.push_back(d);
+        }
+        c.L = uniformInt(random, 1, maxL);
+        int count = 1;
+        for (int k = 0; k < 4; ++k) {
+            const bool isListed = std::find(c.dims.begin(), c.dims.end(), k) != c.dims.end();
+            c.sizes[k] = k >= c.numDims ? 1 : isListed ? (1 << c.L) * uniformInt(random, 1, 3) : uniformInt(random, 1, maxOther);
+            count *= c.sizes[k];
+        }
+        if (count <= maxCount) return c;
+    }
+}
+
 std::vector<double> valuesWithZeros(int count, std::mt19937_64& random) {
     std::vector<double> values(static_cast<size_t>(count));
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);

@@ -44,4 +44,16 @@ std::vector<double> valuesWithZeros(int count, std::mt19937_64& random);
 // Uniform integer in [low, high].
 int uniformInt(std::mt19937_64& random, int low, int high);
 
+// A random array layout for the transforms: 1 to 4 dimensions, `listed` of
+// them (distinct, in random order) transformed with 1 to maxL scales, each a
+// multiple of 2^L up to 3 times it, the others of 1 to maxOther; at most
+// maxCount elements in all.
+struct RandomLayout {
+    int numDims;
+    std::vector<int> dims;
+    int L;
+    int sizes[4];
+};
+RandomLayout randomLayout(std::mt19937_64& random, int listed, int maxL, int maxOther, int maxCount);
+
 #endif
