@@ -84,16 +84,7 @@ function usage()
               "   - MaximumIteration: number of iterations (default: 24)\n" ...
               "   - nonNegative: find non-negative sources only (default: 0)\n" ...
               "   - isometric: using isometric transform or noise normalized transform (default = 0)\n"];
-  x = ones(2, 8);
-  expect_text(evalc('vantelInversion(x, eye(2), x)'), expected, 'three inputs');
-  expect_text(evalc('vantelInversion()'), expected, 'no input');
-  assigned = true;
-  try
-    evalc('y = vantelInversion(x, eye(2), x);');
-  catch
-    assigned = false;
-  end
-  expect_true(~assigned, 'an output was assigned');
+  expect_usage('vantelInversion', {{ones(2, 8), eye(2), ones(2, 8)}, {}}, expected);
 end
 
 function verbose_notices()

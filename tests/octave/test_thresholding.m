@@ -50,15 +50,7 @@ function usage()
               "   - L: number of scales (default: 3)\n" ...
               "   - MaximumIteration: number of iterations (default: 24)\n" ...
               "   - isometric: using isometric transform or noise normalized transform (default = 0)\n"];
-  expect_text(evalc('vantelThresholding(ones(8))'), expected, 'one input');
-  expect_text(evalc('vantelThresholding()'), expected, 'no input');
-  assigned = true;
-  try
-    evalc('y = vantelThresholding(ones(8));');
-  catch
-    assigned = false;
-  end
-  expect_true(~assigned, 'an output was assigned');
+  expect_usage('vantelThresholding', {{ones(8)}, {}}, expected);
 end
 
 function verbose_notices()

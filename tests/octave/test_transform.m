@@ -122,16 +122,7 @@ function usage()
               "   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n" ...
               "   - L: number of scales (default: 3)\n" ...
               "   - isometric: using isometric transform or noise normalized transform (default = 0)\n"];
-  x = randn(8, 8);
-  expect_text(evalc('vantel(x)'), expected, 'one input');
-  expect_text(evalc('vantel()'), expected, 'no input');
-  assigned = true;
-  try
-    evalc('y = vantel(x);');
-  catch
-    assigned = false;
-  end
-  expect_true(~assigned, 'an output was assigned');
+  expect_usage('vantel', {{randn(8, 8)}, {}}, expected);
 end
 
 function verbose_notices()
