@@ -2,12 +2,43 @@
 // (FISTA) on the dual of  min_s 1/2 |s - x|^2 + sum_j lambda_j |(W s)_j|,
 // with a fixed number of iterations. The result is s = x - W'u.
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "../core/ndim_data_operations.h"
+#include "dual_step.h"
 #include "solver_preconditions.h"
 #include "solver_slice_steps.h"
 #include "vantel.h"
+
+namespace {
+
+// The momentum weights of the coming iteration, 1 + beta and -beta, from t,
+// which moves on to its next value.
+void nextMomentum(double& t, double& onePlusBeta, double& minusBeta) {
+    const double tNext = 0.5 * (1.0 + std::sqrt((4.0 * t) * t + 1.0));
+    const double beta = (t - 1.0) / tNext;
+    onePlusBeta = 1.0 + beta;
+    minusBeta = -beta;
+    t = tNext;
+}
+
+// dual = clip[1.0*point - 1.0*dual] (clip[1.0*dual] without point), then,
+// with next given, next = onePlusBeta*dual + minusBeta*prior: one sweep where
+// the views allow it, else the two evaluations.
+void projectAndExtrapolate(NdimData& dual, const NdimData* point, const NdimData& ts, NdimData* next,
+                           const NdimData* prior, double onePlusBeta, double minusBeta) {
+    const DualStep step = {&dual, point, 1.0, point ? -1.0 : 1.0, &ts, 1.0, next, prior, onePlusBeta, minusBeta};
+    if (runDualStep(step)) return;
+    if (point) {
+        (1.0 * *point - 1.0 * dual).LinfProjectTo(dual, ts, 1.0);
+    } else {
+        (1.0 * dual).LinfProjectTo(dual, ts, 1.0);
+    }
+    if (next) (onePlusBeta * dual + minusBeta * *prior).computeTo(*next);
+}
+
+}  // namespace
 
 int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations) {
     if (refuseSolverCall(*this) != 0) return 1;
@@ -28,14 +59,33 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             return 2;
         }
     }
+    // Thresholds laid out otherwise than the wavelet buffer are copied once
+    // per slice into its layout, so that every iteration reads them in
+    // memory order. The copy only saves time: without its memory the
+    // iterations read the thresholds where they are, and nothing is reported.
+    double* boundsBuffer = iterating ? static_cast<double*>(std::malloc(sizeof(double) * n_w)) : nullptr;
 
     for (int i = 0; i < numSlices; ++i) {
         NdimData xs = x.getSlice(*dims, i);
         NdimData ys = y.getSlice(*dims, i);
         NdimData u = get_current_wx_slice();
-        const NdimData ts = thresholds.getSlice(*dims, i);
+        const NdimData thresholdSlice = thresholds.getSlice(*dims, i);
+        NdimData bounds;
+        if (boundsBuffer) bounds = NdimData::borrow(boundsBuffer, 4, get_internal_wx_size(), get_internal_wx_steps());
+        const NdimData& ts = boundsBuffer && copyIntoPackedLayout(thresholdSlice, bounds) ? bounds : thresholdSlice;
         NdimData v;
         NdimData z;
+
+        // The three dual iterates change buffers by pointer instead of by
+        // block copies: between iterations *dual is free, *prior holds the
+        // iterate before extrapolation and *point the extrapolated point,
+        // with the values the copies would have left there.
+        NdimData* dual = &u;
+        NdimData* prior = &v;
+        NdimData* point = &z;
+        double t = 1.0;
+        double onePlusBeta = 0.0;
+        double minusBeta = 0.0;
 
         transformSlice(*this, xs, u, 1);
         if (iterating) {
@@ -43,30 +93,26 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             z = saved->getSlice(*dims, 0);
             // Taken before the projection; the first iteration weighs it by 0.
             copyBlock(u, v, n_w);
+            nextMomentum(t, onePlusBeta, minusBeta);
+            // The projection with the first iteration's extrapolated point.
+            projectAndExtrapolate(u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
+            std::swap(dual, prior);
+        } else {
+            projectAndExtrapolate(u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
         }
-        (1.0 * u).LinfProjectTo(u, ts, 1.0);
 
-        // The three dual iterates change buffers by pointer instead of by
-        // block copies: after every iteration *dual holds u, *prior v and
-        // *point z, with the values the copies would have left there.
-        NdimData* dual = &u;
-        NdimData* prior = &v;
-        NdimData* point = &z;
-        double t = 1.0;
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
-            const double tNext = 0.5 * (1.0 + std::sqrt((4.0 * t) * t + 1.0));
-            const double beta = (t - 1.0) / tNext;
-            const double onePlusBeta = 1.0 + beta;
-            const double minusBeta = -beta;
-
-            (onePlusBeta * *dual + minusBeta * *prior).computeTo(*point);  // extrapolated point z
-            std::swap(dual, prior);  // v is the iterate before extrapolation; u's buffer is free
-
             transformSlice(*this, ys, *point, -1);
             (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
             transformSlice(*this, ys, *dual, 1);  // gradient of the dual objective
-            (1.0 * *point - 1.0 * *dual).LinfProjectTo(*dual, ts, 1.0);
-            t = tNext;
+            if (iteration + 1 < maxIterations) {
+                // The projection, then the next iteration's extrapolated point.
+                nextMomentum(t, onePlusBeta, minusBeta);
+                projectAndExtrapolate(*dual, point, ts, point, prior, onePlusBeta, minusBeta);
+                std::swap(dual, prior);
+            } else {
+                projectAndExtrapolate(*dual, point, ts, nullptr, nullptr, 0.0, 0.0);
+            }
         }
 
         transformSlice(*this, ys, *dual, -1);
@@ -75,6 +121,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         if (dual != &u) copyBlock(*dual, u, n_w);
     }
 
+    std::free(boundsBuffer);
     if (iterating) {
         delete previous;
         delete saved;

@@ -1,0 +1,245 @@
+#include "dual_step.h"
+
+#include <cstddef>
+
+#include "../core/memory_ranges.h"
+
+// Elements are read and written at their own position only, so the inner
+// loops carry no dependence from one element to the next, even where next
+// is point.
+#if defined(__clang__)
+#define VANTEL_DUAL_STEP_INDEPENDENT _Pragma("clang loop vectorize(assume_safety)")
+#elif defined(__GNUC__)
+#define VANTEL_DUAL_STEP_INDEPENDENT _Pragma("GCC ivdep")
+#else
+#define VANTEL_DUAL_STEP_INDEPENDENT
+#endif
+
+namespace {
+
+typedef std::ptrdiff_t Offset;
+
+// Thresholds laid out across the rows of the other views are copied a tile
+// at a time into a small local block laid out like those views: TILE_ROWS
+// rows of TILE_LENGTH elements, each threshold column read as one run.
+const int TILE_ROWS = 32;
+const int TILE_LENGTH = 64;
+
+struct Weights {
+    double point;
+    double dual;
+    double scale;
+    double fresh;
+    double prior;
+};
+
+// One run of n elements; the bounds have their own step unless CONTIGUOUS.
+template <bool FROM_POINT, bool EXTRAPOLATE, bool CONTIGUOUS>
+void sweepRun(int n, double* dual, const double* point, const double* bounds, Offset boundStep, double* next,
+              const double* prior, const Weights& w) {
+    const double c0 = w.point;
+    const double c1 = w.dual;
+    const double scale = w.scale;
+    const double e0 = w.fresh;
+    const double e1 = w.prior;
+    VANTEL_DUAL_STEP_INDEPENDENT
+    for (int i = 0; i < n; ++i) {
+        double v = 0.0;
+        if (FROM_POINT) v = v + c0 * point[i];
+        v = v + c1 * dual[i];
+        const double l = bounds[CONTIGUOUS ? i : i * boundStep] * scale;
+        const double m = l < v ? l : v;
+        const double d = -l > m ? -l : m;
+        dual[i] = d;
+        if (EXTRAPOLATE) {
+            double e = 0.0;
+            e = e + e0 * d;
+            e = e + e1 * prior[i];
+            next[i] = e;
+        }
+    }
+}
+
+// The slice as rows of length elements (contiguous in the packed views,
+// rows apart by length); along a row the thresholds step by along, from one
+// row to the next by across.
+struct Shape {
+    int length;
+    int rows;
+    Offset along;
+    Offset across;
+};
+
+template <bool FROM_POINT, bool EXTRAPOLATE>
+void sweep(const DualStep& s, const Shape& shape, const Weights& w) {
+    double* dual = s.dual->data;
+    const double* point = FROM_POINT ? s.point->data : nullptr;
+    double* next = EXTRAPOLATE ? s.next->data : nullptr;
+    const double* prior = EXTRAPOLATE ? s.prior->data : nullptr;
+    const double* bounds = s.thresholds->data;
+    const int n = shape.length;
+
+    if (shape.along == 1 || shape.rows == 1 || shape.across != 1) {
+        for (int r = 0; r < shape.rows; ++r) {
+            const Offset at = static_cast<Offset>(r) * n;
+            const double* rowBounds = bounds + r * shape.across;
+            double* rowNext = EXTRAPOLATE ? next + at : nullptr;
+            const double* rowPrior = EXTRAPOLATE ? prior + at : nullptr;
+            const double* rowPoint = FROM_POINT ? point + at : nullptr;
+            if (shape.along == 1) {
+                sweepRun<FROM_POINT, EXTRAPOLATE, true>(n, dual + at, rowPoint, rowBounds, 1, rowNext, rowPrior, w);
+            } else {
+                sweepRun<FROM_POINT, EXTRAPOLATE, false>(n, dual + at, rowPoint, rowBounds, shape.along, rowNext,
+                                                         rowPrior, w);
+            }
+        }
+        return;
+    }
+
+    // The thresholds run across the rows: a tile of them is gathered column
+    // by column into rows laid out like the other views.
+    double tile[TILE_ROWS * TILE_LENGTH];
+    for (int r0 = 0; r0 < shape.rows; r0 += TILE_ROWS) {
+        const int rowCount = r0 + TILE_ROWS < shape.rows ? TILE_ROWS : shape.rows - r0;
+        for (int i0 = 0; i0 < n; i0 += TILE_LENGTH) {
+            const int len = i0 + TILE_LENGTH < n ? TILE_LENGTH : n - i0;
+            for (int i = 0; i < len; ++i) {
+                const double* column = bounds + (i0 + i) * shape.along + r0;
+                for (int r = 0; r < rowCount; ++r) tile[r * TILE_LENGTH + i] = column[r];
+            }
+            for (int r = 0; r < rowCount; ++r) {
+                const Offset at = static_cast<Offset>(r0 + r) * n + i0;
+                sweepRun<FROM_POINT, EXTRAPOLATE, true>(len, dual + at, FROM_POINT ? point + at : nullptr,
+                                                        tile + r * TILE_LENGTH, 1, EXTRAPOLATE ? next + at : nullptr,
+                                                        EXTRAPOLATE ? prior + at : nullptr, w);
+            }
+        }
+    }
+}
+
+bool sameSizes(const NdimData& a, const NdimData& b) {
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
+        if (a.sizes[k] != b.sizes[k]) return false;
+    }
+    return true;
+}
+
+// The inner and the outer dimension of a packed view: the dimensions of
+// more than one element, the inner with step 1, the outer, if any, with the
+// inner extent as its step (-1 when there is none). False for any other
+// view, or more than two such dimensions.
+bool packedDims(const NdimData& view, int& inner, int& outer) {
+    int dims[NdimData::MAX_DIMS];
+    int dimCount = 0;
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
+        if (view.sizes[k] > 1) dims[dimCount++] = k;
+    }
+    if (dimCount > 2) return false;
+    inner = dimCount >= 1 ? dims[0] : 0;
+    outer = dimCount == 2 ? dims[1] : -1;
+    if (outer >= 0 && view.steps[outer] == 1) {
+        inner = dims[1];
+        outer = dims[0];
+    }
+    if (dimCount >= 1 && view.steps[inner] != 1) return false;
+    return outer < 0 || view.steps[outer] == view.sizes[inner];
+}
+
+}  // namespace
+
+bool copyIntoPackedLayout(const NdimData& from, NdimData& to) {
+    if (to.numDims <= 0 || to.numel <= 0 || !sameSizes(from, to)) return false;
+    int inner = 0;
+    int outer = -1;
+    if (!packedDims(to, inner, outer)) return false;
+    const Offset along = from.steps[inner];
+    const Offset across = outer >= 0 ? from.steps[outer] : 0;
+    if (along == 1 && (outer < 0 || across == to.steps[outer])) return false;
+    const int length = to.sizes[inner];
+    const int rows = outer >= 0 ? to.sizes[outer] : 1;
+    const MemoryRange written = memoryRange(to.data, to.sizes, to.steps);
+    if (rangesOverlap(written, memoryRange(from.data, to.sizes, from.steps))) return false;
+
+    // Square blocks, walked along the smaller step of from, so that both
+    // sides stay within a few pages and cache lines.
+    const int BLOCK = 32;
+    const bool rowsInside = (across < 0 ? -across : across) < (along < 0 ? -along : along);
+    for (int r0 = 0; r0 < rows; r0 += BLOCK) {
+        const int rEnd = r0 + BLOCK < rows ? r0 + BLOCK : rows;
+        for (int i0 = 0; i0 < length; i0 += BLOCK) {
+            const int iEnd = i0 + BLOCK < length ? i0 + BLOCK : length;
+            if (rowsInside) {
+                for (int i = i0; i < iEnd; ++i) {
+                    for (int r = r0; r < rEnd; ++r) {
+                        to.data[static_cast<Offset>(r) * length + i] = from.data[r * across + i * along];
+                    }
+                }
+            } else {
+                for (int r = r0; r < rEnd; ++r) {
+                    for (int i = i0; i < iEnd; ++i) {
+                        to.data[static_cast<Offset>(r) * length + i] = from.data[r * across + i * along];
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool runDualStep(const DualStep& s) {
+    const NdimData& dual = *s.dual;
+    const NdimData* packed[4];
+    int count = 0;
+    packed[count++] = s.dual;
+    if (s.point) packed[count++] = s.point;
+    if (s.next) {
+        if (!s.prior) return false;
+        packed[count++] = s.next;
+        packed[count++] = s.prior;
+    }
+    if (dual.numDims <= 0 || dual.numel <= 0) return false;
+
+    int inner = 0;
+    int outer = -1;
+    if (!packedDims(dual, inner, outer)) return false;
+    Shape shape = {dual.sizes[inner], 1, s.thresholds->steps[inner], 0};
+    if (outer >= 0) {
+        shape.rows = dual.sizes[outer];
+        shape.across = s.thresholds->steps[outer];
+    }
+    for (int v = 1; v < count; ++v) {
+        if (packed[v]->steps[inner] != 1) return false;
+        if (outer >= 0 && packed[v]->steps[outer] != dual.steps[outer]) return false;
+    }
+    for (int v = 1; v < count; ++v) {
+        if (!sameSizes(*packed[v], dual)) return false;
+    }
+    if (!sameSizes(*s.thresholds, dual)) return false;
+
+    // The packed views are either the very same buffer or apart; the
+    // thresholds touch neither written view.
+    const MemoryRange thresholdRange = memoryRange(s.thresholds->data, dual.sizes, s.thresholds->steps);
+    for (int v = 0; v < count; ++v) {
+        const MemoryRange range = memoryRange(packed[v]->data, dual.sizes, packed[v]->steps);
+        for (int u = 0; u < v; ++u) {
+            if (packed[u]->data == packed[v]->data) continue;
+            if (rangesOverlap(range, memoryRange(packed[u]->data, dual.sizes, packed[u]->steps))) return false;
+        }
+        const bool written = packed[v] == s.dual || packed[v] == s.next;
+        if (written && rangesOverlap(range, thresholdRange)) return false;
+    }
+
+    const Weights w = {s.pointCoefficient, s.dualCoefficient, s.scale, s.newCoefficient, s.priorCoefficient};
+    if (s.point) {
+        if (s.next) {
+            sweep<true, true>(s, shape, w);
+        } else {
+            sweep<true, false>(s, shape, w);
+        }
+    } else if (s.next) {
+        sweep<false, true>(s, shape, w);
+    } else {
+        sweep<false, false>(s, shape, w);
+    }
+    return true;
+}

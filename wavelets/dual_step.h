@@ -1,0 +1,48 @@
+// The element-wise work of one thresholding iteration in a single sweep over
+// the wavelet-domain slice: the projection of the dual iterate onto the box
+// of the thresholds and, from its result, the extrapolated point of the next
+// iteration. Each element gets exactly the values of the two separate
+// evaluations (dual = clip[c0*a0 + c1*a1], next = e0*dual + e1*prior, both
+// sums from 0.0 in term order, the clip with the upper bound first); only
+// the order in which elements are visited differs, and every element is read
+// and written at its own position.
+#ifndef VANTEL_WAVELETS_DUAL_STEP_H
+#define VANTEL_WAVELETS_DUAL_STEP_H
+
+#include "../core/ndim_data.h"
+
+struct DualStep {
+    // The projection: dual = clip[pointCoefficient*point + dualCoefficient*dual]
+    // with the bound thresholds*scale, or clip[dualCoefficient*dual] when
+    // point is null.
+    NdimData* dual;
+    const NdimData* point;
+    double pointCoefficient;
+    double dualCoefficient;
+    const NdimData* thresholds;
+    double scale;
+    // The extrapolation, skipped when next is null: next = newCoefficient*dual
+    // + priorCoefficient*prior, from the projected dual. next may be point.
+    NdimData* next;
+    const NdimData* prior;
+    double newCoefficient;
+    double priorCoefficient;
+};
+
+// Runs the sweep and answers true, or answers false touching nothing when
+// the views do not have the shape it serves: dual, point, next and prior
+// contiguous with one common layout, at most two dimensions of more than one
+// element, the thresholds of the same sizes in any layout that overlaps none
+// of the written views, and those written views distinct.
+bool runDualStep(const DualStep& step);
+
+// Copies the elements of from, bit for bit, into to, a contiguous view of
+// the same sizes with at most two dimensions of more than one element
+// (inner one first in memory), and answers true; answers false touching
+// nothing when to has another shape or when both views already share their
+// layout (nothing would be gained). Thresholds laid out across the rows of
+// the dual iterates are copied once per slice this way, so that every
+// iteration reads them in the iterates' own order.
+bool copyIntoPackedLayout(const NdimData& from, NdimData& to);
+
+#endif
