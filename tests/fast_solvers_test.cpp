@@ -136,3 +136,74 @@ TEST(FastSolvers, InversionMatchesTheStraightforwardSteps) {
         EXPECT_TRUE(sameBits(sFast.buffer.data(), sPlain.buffer.data(), static_cast<int>(sFast.buffer.size())));
     }
 }
+
+// The thresholds as the module receives them (column-major), already in the
+// wavelet buffer's layout, and spread out with gaps, for one and two wavelet
+// dimensions and the iteration counts that start, continue and end the
+// iterations.
+TEST(FastSolvers, ThresholdingMatchesOnEveryThresholdLayout) {
+    struct LayoutCase {
+        std::vector<int> dims;
+        int layout;  // 0 column-major, 1 like the wavelet buffer, 2 with gaps
+    };
+    const LayoutCase cases[] = {{{0, 1}, 0}, {{0, 1}, 1}, {{0, 1}, 2}, {{1, 0}, 0}, {{1, 0}, 1},
+                                {{1}, 0},    {{1}, 1},    {{1}, 2},    {{0}, 0},    {{0}, 2}};
+    const std::vector<double> qmf = {0.3, 0.5, 0.25, -0.1};
+    std::mt19937_64 random(3333);
+    for (const LayoutCase& c : cases) {
+        for (int iterations : {1, 2, 3, 6}) {
+            SCOPED_TRACE(testing::Message() << "dims " << c.dims[0] << (c.dims.size() > 1 ? " +" : "") << " layout "
+                                            << c.layout << " iterations " << iterations);
+            const int sizes[4] = {16, 24, 2, 1};
+            std::unique_ptr<Vantel> fast = makeVantel(c.dims, qmf, 2, false);
+            std::unique_ptr<Vantel> plain = makeVantel(c.dims, qmf, 2, false);
+            StridedArray x(3, sizes, kFill);
+            x.setDense(valuesWithZeros(x.count(), random));
+            NdimData xView = x.view();
+            ASSERT_EQ(fast->setSizes(xView, 1, true), 0);
+            ASSERT_EQ(plain->setSizes(xView, 1, true), 0);
+            const int* w = fast->wxSize;
+            // Column-major, or the wavelet buffer's order (its listed
+            // dimensions packed in reverse list order, the others outside),
+            // or column-major with every step doubled.
+            int steps[4] = {1, w[0], w[0] * w[1], w[0] * w[1] * w[2]};
+            if (c.layout == 1) {
+                int step = 1;
+                for (int j = static_cast<int>(c.dims.size()) - 1; j >= 0; --j) {
+                    steps[c.dims[j]] = step;
+                    step *= w[c.dims[j]];
+                }
+                for (int k = 0; k < 4; ++k) {
+                    bool listed = false;
+                    for (int d : c.dims) listed = listed || d == k;
+                    if (!listed) {
+                        steps[k] = step;
+                        step *= w[k];
+                    }
+                }
+            }
+            if (c.layout == 2) {
+                for (int& s : steps) s *= 2;
+            }
+            const int count = w[0] * w[1] * w[2] * w[3];
+            std::vector<double> buffer(2 * static_cast<size_t>(count), kFill);
+            const std::vector<double> values = randomThresholds(count, random);
+            NdimData thresholdView = NdimData::borrow(buffer.data(), 3, w, steps);
+            for (int k = 0; k < count; ++k) {
+                const int i0 = k % w[0], i1 = (k / w[0]) % w[1], i2 = k / (w[0] * w[1]);
+                thresholdView.data[i0 * steps[0] + i1 * steps[1] + i2 * steps[2]] = values[k];
+            }
+            StridedArray yFast(3, sizes, kFill);
+            StridedArray yPlain = yFast;
+            NdimData yFastView = yFast.view();
+            NdimData yPlainView = yPlain.view();
+
+            ASSERT_EQ(fast->analysisThresholding(xView, yFastView, thresholdView, iterations), 0);
+            straightforwardThresholding(*plain, xView, yPlainView, thresholdView, iterations);
+            EXPECT_TRUE(sameBits(yFast.buffer.data(), yPlain.buffer.data(), static_cast<int>(yFast.buffer.size())));
+            const NdimData u = fast->get_current_wx_slice();
+            const NdimData uPlain = plain->get_current_wx_slice();
+            EXPECT_TRUE(sameBits(u.data, uPlain.data, u.numel));
+        }
+    }
+}

@@ -1,0 +1,207 @@
+// The thresholding solver's single sweep (projection of the dual iterate,
+// then the next extrapolated point) against the two evaluations it stands
+// for, on the straightforward evaluators, bit for bit; the layout copy of the
+// thresholds; and the views the sweep leaves to the evaluators.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "core/ndim_data_operations.h"
+#include "straightforward_engine.h"
+#include "support/strided_arrays.h"
+#include "wavelets/dual_step.h"
+
+namespace {
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
+}
+
+// Values with zeros of both signs, and infinities and NaN when asked. Where
+// two NaNs meet in a sum, which of them comes out is the compiler's choice of
+// operand order, in the plain loops as well; so NaN (also as 0 times an
+// infinity) is given to one operand of each sum only.
+std::vector<double> awkwardValues(int count, std::mt19937_64& random, bool withNaN, bool withInfinity) {
+    std::vector<double> values = valuesWithZeros(count, random);
+    for (double& v : values) {
+        const int pick = uniformInt(random, 0, 40);
+        if (withInfinity && pick == 0) v = std::numeric_limits<double>::infinity();
+        if (withInfinity && pick == 1) v = -std::numeric_limits<double>::infinity();
+        if (withNaN && pick == 2) v = std::numeric_limits<double>::quiet_NaN();
+        if (withNaN && pick == 3) v = -std::numeric_limits<double>::quiet_NaN();
+    }
+    return values;
+}
+
+// A contiguous 4-dimension buffer of the given sizes with the listed
+// dimensions packed in the given order (the last one with step 1).
+struct PackedBuffer {
+    std::vector<double> values;
+    int sizes[4];
+    int steps[4];
+
+    PackedBuffer(const int extents[4], const std::vector<int>& order, const std::vector<double>& from) {
+        for (int k = 0; k < 4; ++k) {
+            sizes[k] = extents[k];
+            steps[k] = 1;
+        }
+        int step = 1;
+        for (int j = static_cast<int>(order.size()) - 1; j >= 0; --j) {
+            steps[order[j]] = step;
+            step *= sizes[order[j]];
+        }
+        values = from;
+    }
+    NdimData view() { return NdimData::borrow(values.data(), 4, sizes, steps); }
+};
+
+struct Form {
+    bool fromPoint;
+    bool extrapolate;
+    bool nextIsPoint;
+};
+
+}  // namespace
+
+TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
+    std::mt19937_64 random(4242);
+    const Form forms[] = {{false, false, false}, {false, true, false}, {true, false, false},
+                          {true, true, true},   {true, true, false}};
+    for (int i = 0; i < 80; ++i) {
+        // One or two dimensions of more than one element, in either order.
+        int extents[4] = {1, 1, 1, 1};
+        const int first = uniformInt(random, 0, 3);
+        int second = uniformInt(random, 0, 3);
+        extents[first] = uniformInt(random, 1, 150);
+        const bool two = second != first && uniformInt(random, 0, 3) != 0;
+        if (two) extents[second] = uniformInt(random, 2, 90);
+        std::vector<int> order = {first};
+        if (two) order.insert(uniformInt(random, 0, 1) == 0 ? order.begin() : order.end(), second);
+        const int count = extents[0] * extents[1] * extents[2] * extents[3];
+        const Form form = forms[i % 5];
+        SCOPED_TRACE(testing::Message() << "extents " << extents[0] << "x" << extents[1] << "x" << extents[2] << "x"
+                                        << extents[3] << " form " << i % 5);
+
+        StridedArray thresholds(4, extents, random, -333.0);
+        std::vector<double> bounds = valuesWithZeros(count, random);
+        for (double& b : bounds) b = uniformInt(random, 0, 9) == 0 ? -0.1 * b : 0.5 * std::fabs(b);
+        bounds[0] = std::numeric_limits<double>::quiet_NaN();
+        thresholds.setDense(bounds);
+        const NdimData ts = thresholds.view();
+
+        // NaN in the point only, or in the dual when there is no point; the
+        // prior finite.
+        PackedBuffer dual(extents, order, awkwardValues(count, random, !form.fromPoint, true));
+        PackedBuffer point(extents, order, awkwardValues(count, random, true, true));
+        PackedBuffer prior(extents, order, awkwardValues(count, random, false, false));
+        PackedBuffer next(extents, order, awkwardValues(count, random, true, true));
+        PackedBuffer dualPlain = dual;
+        PackedBuffer pointPlain = point;
+        PackedBuffer nextPlain = next;
+        const double e0 = 1.0 + 0.25 * uniformInt(random, 0, 3);
+        const double e1 = 1.0 - e0;
+
+        NdimData d = dual.view();
+        NdimData p = point.view();
+        NdimData q = prior.view();
+        NdimData n = next.view();
+        NdimData* nextView = form.nextIsPoint ? &p : &n;
+        const DualStep step = {&d,  form.fromPoint ? &p : nullptr, 1.0, form.fromPoint ? -1.0 : 1.0, &ts, 1.0,
+                               form.extrapolate ? nextView : nullptr, form.extrapolate ? &q : nullptr, e0, e1};
+        ASSERT_TRUE(runDualStep(step));
+
+        NdimData dp = dualPlain.view();
+        NdimData pp = pointPlain.view();
+        NdimData np = nextPlain.view();
+        if (form.fromPoint) {
+            straightforwardLinfProjectTo(1.0 * pp - 1.0 * dp, dp, ts, 1.0);
+        } else {
+            straightforwardLinfProjectTo(1.0 * dp, dp, ts, 1.0);
+        }
+        if (form.extrapolate) straightforwardComputeTo(e0 * dp + e1 * q, form.nextIsPoint ? pp : np);
+
+        EXPECT_TRUE(sameBits(dual.values, dualPlain.values));
+        EXPECT_TRUE(sameBits(point.values, pointPlain.values));
+        EXPECT_TRUE(sameBits(next.values, nextPlain.values));
+        EXPECT_TRUE(thresholds.paddingIntact());
+    }
+}
+
+TEST(DualStep, TheLayoutCopyKeepsEveryBitAndSkipsWhatIsAlreadyInPlace) {
+    std::mt19937_64 random(777);
+    for (int i = 0; i < 40; ++i) {
+        int extents[4] = {1, 1, 1, 1};
+        extents[0] = uniformInt(random, 1, 100);
+        extents[1 + uniformInt(random, 0, 2)] = uniformInt(random, 1, 70);
+        const int count = extents[0] * extents[1] * extents[2] * extents[3];
+        StridedArray from(4, extents, random, -333.0);
+        from.setDense(awkwardValues(count, random, true, true));
+        const NdimData fromView = from.view();
+        std::vector<int> order;
+        for (int k = 3; k >= 0; --k) {
+            if (extents[k] > 1) order.push_back(k);
+        }
+        PackedBuffer to(extents, order, std::vector<double>(count, -1.0));
+        NdimData toView = to.view();
+        bool sameLayout = true;
+        for (int k = 0; k < 4; ++k) sameLayout = sameLayout && (extents[k] == 1 || from.steps[k] == to.steps[k]);
+        EXPECT_EQ(copyIntoPackedLayout(fromView, toView), !sameLayout);
+        if (sameLayout) continue;
+        // Element by element through both views' own steps.
+        bool equal = true;
+        for (int a = 0; a < extents[0]; ++a)
+            for (int o = 0; o < extents[1] * extents[2] * extents[3]; ++o) {
+                const int c1 = o % extents[1], c2 = (o / extents[1]) % extents[2], c3 = o / (extents[1] * extents[2]);
+                const double* f = fromView.data + a * fromView.steps[0] + c1 * fromView.steps[1] +
+                                  c2 * fromView.steps[2] + c3 * fromView.steps[3];
+                const double* t =
+                    toView.data + a * toView.steps[0] + c1 * toView.steps[1] + c2 * toView.steps[2] + c3 * toView.steps[3];
+                equal = equal && std::memcmp(f, t, sizeof(double)) == 0;
+            }
+        EXPECT_TRUE(equal);
+    }
+}
+
+TEST(DualStep, ViewsOutsideItsShapeAreLeftToTheEvaluatorsUntouched) {
+    const int flat[4] = {6, 5, 1, 1};
+    const int cube[4] = {3, 4, 5, 1};
+    std::vector<double> values(60, 0.5);
+    std::vector<double> limits(60, 0.25);
+    const int flatSteps[4] = {5, 1, 30, 30};
+    const int cubeSteps[4] = {20, 5, 1, 60};
+    const int gapSteps[4] = {6, 1, 30, 30};  // rows apart by more than their length
+    NdimData threeDims = NdimData::borrow(values.data(), 4, cube, cubeSteps);
+    NdimData cubeLimits = NdimData::borrow(limits.data(), 4, cube, cubeSteps);
+    NdimData gaps = NdimData::borrow(values.data(), 4, flat, gapSteps);
+    std::vector<double> other(60, 0.5);
+    NdimData packed = NdimData::borrow(values.data(), 4, flat, flatSteps);
+    NdimData shifted = NdimData::borrow(values.data() + 1, 4, flat, flatSteps);
+    NdimData otherView = NdimData::borrow(other.data(), 4, flat, flatSteps);
+    NdimData flatLimits = NdimData::borrow(limits.data(), 4, flat, flatSteps);
+    NdimData limitsOnValues = NdimData::borrow(values.data(), 4, flat, flatSteps);
+    const int smaller[4] = {6, 4, 1, 1};
+    NdimData smallerLimits = NdimData::borrow(limits.data(), 4, smaller, flatSteps);
+
+    struct Refused {
+        const char* what;
+        DualStep step;
+    };
+    const Refused refused[] = {
+        {"three dimensions", {&threeDims, nullptr, 1.0, 1.0, &cubeLimits, 1.0, nullptr, nullptr, 0.0, 0.0}},
+        {"rows with gaps", {&gaps, nullptr, 1.0, 1.0, &flatLimits, 1.0, nullptr, nullptr, 0.0, 0.0}},
+        {"thresholds of other sizes", {&packed, nullptr, 1.0, 1.0, &smallerLimits, 1.0, nullptr, nullptr, 0.0, 0.0}},
+        {"thresholds on the dual", {&packed, nullptr, 1.0, 1.0, &limitsOnValues, 1.0, nullptr, nullptr, 0.0, 0.0}},
+        {"a point shifted over the dual", {&packed, &shifted, 1.0, -1.0, &flatLimits, 1.0, nullptr, nullptr, 0.0, 0.0}},
+        {"an extrapolation without prior", {&packed, &otherView, 1.0, -1.0, &flatLimits, 1.0, &otherView, nullptr, 1.0, 0.0}},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(runDualStep(r.step));
+        EXPECT_EQ(values, std::vector<double>(60, 0.5));
+        EXPECT_EQ(other, std::vector<double>(60, 0.5));
+    }
+}
