@@ -131,41 +131,6 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
     }
 }
 
-TEST(DualStep, TheLayoutCopyKeepsEveryBitAndSkipsWhatIsAlreadyInPlace) {
-    std::mt19937_64 random(777);
-    for (int i = 0; i < 40; ++i) {
-        int extents[4] = {1, 1, 1, 1};
-        extents[0] = uniformInt(random, 1, 100);
-        extents[1 + uniformInt(random, 0, 2)] = uniformInt(random, 1, 70);
-        const int count = extents[0] * extents[1] * extents[2] * extents[3];
-        StridedArray from(4, extents, random, -333.0);
-        from.setDense(awkwardValues(count, random, true, true));
-        const NdimData fromView = from.view();
-        std::vector<int> order;
-        for (int k = 3; k >= 0; --k) {
-            if (extents[k] > 1) order.push_back(k);
-        }
-        PackedBuffer to(extents, order, std::vector<double>(count, -1.0));
-        NdimData toView = to.view();
-        bool sameLayout = true;
-        for (int k = 0; k < 4; ++k) sameLayout = sameLayout && (extents[k] == 1 || from.steps[k] == to.steps[k]);
-        EXPECT_EQ(copyIntoPackedLayout(fromView, toView), !sameLayout);
-        if (sameLayout) continue;
-        // Element by element through both views' own steps.
-        bool equal = true;
-        for (int a = 0; a < extents[0]; ++a)
-            for (int o = 0; o < extents[1] * extents[2] * extents[3]; ++o) {
-                const int c1 = o % extents[1], c2 = (o / extents[1]) % extents[2], c3 = o / (extents[1] * extents[2]);
-                const double* f = fromView.data + a * fromView.steps[0] + c1 * fromView.steps[1] +
-                                  c2 * fromView.steps[2] + c3 * fromView.steps[3];
-                const double* t =
-                    toView.data + a * toView.steps[0] + c1 * toView.steps[1] + c2 * toView.steps[2] + c3 * toView.steps[3];
-                equal = equal && std::memcmp(f, t, sizeof(double)) == 0;
-            }
-        EXPECT_TRUE(equal);
-    }
-}
-
 TEST(DualStep, ViewsOutsideItsShapeAreLeftToTheEvaluatorsUntouched) {
     const int flat[4] = {6, 5, 1, 1};
     const int cube[4] = {3, 4, 5, 1};

@@ -2,7 +2,6 @@
 // (FISTA) on the dual of  min_s 1/2 |s - x|^2 + sum_j lambda_j |(W s)_j|,
 // with a fixed number of iterations. The result is s = x - W'u.
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 #include "../core/ndim_data_operations.h"
@@ -59,20 +58,12 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             return 2;
         }
     }
-    // Thresholds laid out otherwise than the wavelet buffer are copied once
-    // per slice into its layout, so that every iteration reads them in
-    // memory order. The copy only saves time: without its memory the
-    // iterations read the thresholds where they are, and nothing is reported.
-    double* boundsBuffer = iterating ? static_cast<double*>(std::malloc(sizeof(double) * n_w)) : nullptr;
 
     for (int i = 0; i < numSlices; ++i) {
         NdimData xs = x.getSlice(*dims, i);
         NdimData ys = y.getSlice(*dims, i);
         NdimData u = get_current_wx_slice();
-        const NdimData thresholdSlice = thresholds.getSlice(*dims, i);
-        NdimData bounds;
-        if (boundsBuffer) bounds = NdimData::borrow(boundsBuffer, 4, get_internal_wx_size(), get_internal_wx_steps());
-        const NdimData& ts = boundsBuffer && copyIntoPackedLayout(thresholdSlice, bounds) ? bounds : thresholdSlice;
+        const NdimData ts = thresholds.getSlice(*dims, i);
         NdimData v;
         NdimData z;
 
@@ -121,7 +112,6 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         if (dual != &u) copyBlock(*dual, u, n_w);
     }
 
-    std::free(boundsBuffer);
     if (iterating) {
         delete previous;
         delete saved;

@@ -147,45 +147,6 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
 
 }  // namespace
 
-bool copyIntoPackedLayout(const NdimData& from, NdimData& to) {
-    if (to.numDims <= 0 || to.numel <= 0 || !sameSizes(from, to)) return false;
-    int inner = 0;
-    int outer = -1;
-    if (!packedDims(to, inner, outer)) return false;
-    const Offset along = from.steps[inner];
-    const Offset across = outer >= 0 ? from.steps[outer] : 0;
-    if (along == 1 && (outer < 0 || across == to.steps[outer])) return false;
-    const int length = to.sizes[inner];
-    const int rows = outer >= 0 ? to.sizes[outer] : 1;
-    const MemoryRange written = memoryRange(to.data, to.sizes, to.steps);
-    if (rangesOverlap(written, memoryRange(from.data, to.sizes, from.steps))) return false;
-
-    // Square blocks, walked along the smaller step of from, so that both
-    // sides stay within a few pages and cache lines.
-    const int BLOCK = 32;
-    const bool rowsInside = (across < 0 ? -across : across) < (along < 0 ? -along : along);
-    for (int r0 = 0; r0 < rows; r0 += BLOCK) {
-        const int rEnd = r0 + BLOCK < rows ? r0 + BLOCK : rows;
-        for (int i0 = 0; i0 < length; i0 += BLOCK) {
-            const int iEnd = i0 + BLOCK < length ? i0 + BLOCK : length;
-            if (rowsInside) {
-                for (int i = i0; i < iEnd; ++i) {
-                    for (int r = r0; r < rEnd; ++r) {
-                        to.data[static_cast<Offset>(r) * length + i] = from.data[r * across + i * along];
-                    }
-                }
-            } else {
-                for (int r = r0; r < rEnd; ++r) {
-                    for (int i = i0; i < iEnd; ++i) {
-                        to.data[static_cast<Offset>(r) * length + i] = from.data[r * across + i * along];
-                    }
-                }
-            }
-        }
-    }
-    return true;
-}
-
 bool runDualStep(const DualStep& s) {
     const NdimData& dual = *s.dual;
     const NdimData* packed[4];

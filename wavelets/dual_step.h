@@ -36,13 +36,4 @@ struct DualStep {
 // of the written views, and those written views distinct.
 bool runDualStep(const DualStep& step);
 
-// Copies the elements of from, bit for bit, into to, a contiguous view of
-// the same sizes with at most two dimensions of more than one element
-// (inner one first in memory), and answers true; answers false touching
-// nothing when to has another shape or when both views already share their
-// layout (nothing would be gained). Thresholds laid out across the rows of
-// the dual iterates are copied once per slice this way, so that every
-// iteration reads them in the iterates' own order.
-bool copyIntoPackedLayout(const NdimData& from, NdimData& to);
-
 #endif
