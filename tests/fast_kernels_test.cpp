@@ -3,7 +3,8 @@
 // filter pairs for single passes. Cases are drawn at random (seeded) over
 // shapes, memory layouts, filter lengths 2 to 20, scales, both directions,
 // one and two dimensions, slices shorter than the filter and dilations
-// larger than the slice.
+// larger than the slice; every case under every instruction-set variant of
+// the kernels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/kernel_variants.h"
 #include "support/reference_wavelets.h"
 #include "support/strided_arrays.h"
 #include "support/wavelet_setup.h"
@@ -150,154 +152,172 @@ FilterPair pairOf(const PassCase& c) {
 
 }  // namespace
 
+// The build's own target is always there; a variant that does not exist is
+// refused.
+TEST(FastKernels, BaselineVariantAlwaysSelectable) {
+    EXPECT_TRUE(selectKernelVariant(KERNELS_BASELINE));
+    EXPECT_FALSE(selectKernelVariant(KERNEL_VARIANT_COUNT));
+    EXPECT_FALSE(selectKernelVariant(-1));
+}
+
 TEST(FastKernels, DriverMatchesTheReferenceAlongOneDimension) {
-    std::mt19937_64 random(101);
-    for (int i = 0; i < 150; ++i) {
-        checkDriver(random, 1, 1);
-        checkDriver(random, 1, -1);
-    }
+    forEachKernelVariant([] {
+        std::mt19937_64 random(101);
+        for (int i = 0; i < 150; ++i) {
+            checkDriver(random, 1, 1);
+            checkDriver(random, 1, -1);
+        }
+    });
 }
 
 TEST(FastKernels, DriverMatchesTheReferenceAlongTwoDimensions) {
-    std::mt19937_64 random(202);
-    for (int i = 0; i < 150; ++i) {
-        checkDriver(random, 2, 1);
-        checkDriver(random, 2, -1);
-    }
+    forEachKernelVariant([] {
+        std::mt19937_64 random(202);
+        for (int i = 0; i < 150; ++i) {
+            checkDriver(random, 2, 1);
+            checkDriver(random, 2, -1);
+        }
+    });
 }
 
 // Slices handed to the slice transform directly, shorter than the sized
 // extent: n from 1 to 20 with 5 scales, so that the coarser dilations
 // (up to 16) exceed the slice and long filters wrap several times.
 TEST(FastKernels, ShortSlicesWithDilationsBeyondTheirLength) {
-    std::mt19937_64 random(303);
-    const int L = 5;
-    for (int i = 0; i < 120; ++i) {
-        const std::vector<double> qmf = randomFilter(uniformInt(random, 2, 20), random);
-        const bool isometric = uniformInt(random, 0, 1) == 1;
-        std::unique_ptr<Vantel> v = makeVantel({1}, qmf, L, isometric);
-        std::vector<double> sizing(3 * 64, 0.0);
-        const int sizedExtents[2] = {3, 64};
-        ASSERT_EQ(v->setSizes(denseView(sizing, 2, sizedExtents), 1, false), 0);
+    forEachKernelVariant([] {
+        std::mt19937_64 random(303);
+        const int L = 5;
+        for (int i = 0; i < 120; ++i) {
+            const std::vector<double> qmf = randomFilter(uniformInt(random, 2, 20), random);
+            const bool isometric = uniformInt(random, 0, 1) == 1;
+            std::unique_ptr<Vantel> v = makeVantel({1}, qmf, L, isometric);
+            std::vector<double> sizing(3 * 64, 0.0);
+            const int sizedExtents[2] = {3, 64};
+            ASSERT_EQ(v->setSizes(denseView(sizing, 2, sizedExtents), 1, false), 0);
 
-        const int n = uniformInt(random, 1, 20);
-        const int direction = uniformInt(random, 0, 1) == 1 ? 1 : -1;
-        SCOPED_TRACE("n " + std::to_string(n) + " taps " + std::to_string(qmf.size()) +
-                     (direction > 0 ? " forward" : " backward"));
-        std::vector<double> x = valuesWithZeros(3 * n, random);
-        std::vector<double> wx = valuesWithZeros(3 * (L + 1) * n, random);
-        std::vector<double> expectedX = x;
-        std::vector<double> expectedWx = wx;
-        const ReferenceFilters f = referenceFilters(qmf, isometric);
-        if (direction > 0) {
-            referenceForward1D(x.data() + 1, 3, expectedWx.data() + 1, 3, n, L, f);
-        } else {
-            referenceBackward1D(wx.data() + 1, 3, expectedX.data() + 1, 3, n, L, f);
+            const int n = uniformInt(random, 1, 20);
+            const int direction = uniformInt(random, 0, 1) == 1 ? 1 : -1;
+            SCOPED_TRACE("n " + std::to_string(n) + " taps " + std::to_string(qmf.size()) +
+                         (direction > 0 ? " forward" : " backward"));
+            std::vector<double> x = valuesWithZeros(3 * n, random);
+            std::vector<double> wx = valuesWithZeros(3 * (L + 1) * n, random);
+            std::vector<double> expectedX = x;
+            std::vector<double> expectedWx = wx;
+            const ReferenceFilters f = referenceFilters(qmf, isometric);
+            if (direction > 0) {
+                referenceForward1D(x.data() + 1, 3, expectedWx.data() + 1, 3, n, L, f);
+            } else {
+                referenceBackward1D(wx.data() + 1, 3, expectedX.data() + 1, 3, n, L, f);
+            }
+            const int xExtents[2] = {3, n};
+            const int wxExtents[2] = {3, (L + 1) * n};
+            NdimData xView = denseView(x, 2, xExtents);
+            NdimData wxView = denseView(wx, 2, wxExtents);
+            NdimData xSlice = xView.getSlice(*v->dims, 1);
+            NdimData wxSlice = wxView.getSlice(*v->dims, 1);
+            v->sliceWavelets_1D(xSlice, wxSlice, direction);
+            EXPECT_TRUE(sameBits(x, expectedX));
+            EXPECT_TRUE(sameBits(wx, expectedWx));
         }
-        const int xExtents[2] = {3, n};
-        const int wxExtents[2] = {3, (L + 1) * n};
-        NdimData xView = denseView(x, 2, xExtents);
-        NdimData wxView = denseView(wx, 2, wxExtents);
-        NdimData xSlice = xView.getSlice(*v->dims, 1);
-        NdimData wxSlice = wxView.getSlice(*v->dims, 1);
-        v->sliceWavelets_1D(xSlice, wxSlice, direction);
-        EXPECT_TRUE(sameBits(x, expectedX));
-        EXPECT_TRUE(sameBits(wx, expectedWx));
-    }
+    });
 }
 
 // As the solvers call them: a slice of a caller's array on one side, the
 // object's own one-slice buffers (packed in reverse list order) on the other.
 TEST(FastKernels, SlicesAgainstTheOneSliceBuffers) {
-    std::mt19937_64 random(404);
-    for (int i = 0; i < 80; ++i) {
-        const int listed = uniformInt(random, 1, 2);
-        const TransformCase c = randomCase(random, listed);
-        SCOPED_TRACE(c.describe());
-        std::unique_ptr<Vantel> v = makeVantel(c.dims, c.qmf, c.L, c.isometric);
-        StridedArray x(c.numDims, c.sizes, random, kFill);
-        x.setDense(valuesWithZeros(x.count(), random));
-        NdimData xView = x.view();
-        ASSERT_EQ(v->setSizes(xView, 1, true), 0);
-        const int slice = uniformInt(random, 0, v->numSlices - 1);
-        NdimData xs = xView.getSlice(*v->dims, slice);
-        NdimData wb = v->get_current_wx_slice();
-        NdimData xb = v->get_current_x_slice();
-        const ReferenceFilters f = referenceFilters(c.qmf, c.isometric);
-        const int d0 = c.dims[0];
-        const int d1 = listed == 2 ? c.dims[1] : 0;
+    forEachKernelVariant([] {
+        std::mt19937_64 random(404);
+        for (int i = 0; i < 80; ++i) {
+            const int listed = uniformInt(random, 1, 2);
+            const TransformCase c = randomCase(random, listed);
+            SCOPED_TRACE(c.describe());
+            std::unique_ptr<Vantel> v = makeVantel(c.dims, c.qmf, c.L, c.isometric);
+            StridedArray x(c.numDims, c.sizes, random, kFill);
+            x.setDense(valuesWithZeros(x.count(), random));
+            NdimData xView = x.view();
+            ASSERT_EQ(v->setSizes(xView, 1, true), 0);
+            const int slice = uniformInt(random, 0, v->numSlices - 1);
+            NdimData xs = xView.getSlice(*v->dims, slice);
+            NdimData wb = v->get_current_wx_slice();
+            NdimData xb = v->get_current_x_slice();
+            const ReferenceFilters f = referenceFilters(c.qmf, c.isometric);
+            const int d0 = c.dims[0];
+            const int d1 = listed == 2 ? c.dims[1] : 0;
 
-        std::vector<double> expected(wb.numel);
-        if (listed == 1) {
-            referenceForward1D(xs.data, xs.steps[d0], expected.data(), wb.steps[d0], c.sizes[d0], c.L, f);
-            v->sliceWavelets_1D(xs, wb, 1);
-        } else {
-            referenceForward2D(xs.data, xs.steps[d0], xs.steps[d1], expected.data(), wb.steps[d0], wb.steps[d1],
-                               c.sizes[d0], c.sizes[d1], c.L, f);
-            v->sliceWavelets_2D(xs, wb, 1);
-        }
-        EXPECT_TRUE(sameBits(std::vector<double>(wb.data, wb.data + wb.numel), expected));
+            std::vector<double> expected(wb.numel);
+            if (listed == 1) {
+                referenceForward1D(xs.data, xs.steps[d0], expected.data(), wb.steps[d0], c.sizes[d0], c.L, f);
+                v->sliceWavelets_1D(xs, wb, 1);
+            } else {
+                referenceForward2D(xs.data, xs.steps[d0], xs.steps[d1], expected.data(), wb.steps[d0], wb.steps[d1],
+                                   c.sizes[d0], c.sizes[d1], c.L, f);
+                v->sliceWavelets_2D(xs, wb, 1);
+            }
+            EXPECT_TRUE(sameBits(std::vector<double>(wb.data, wb.data + wb.numel), expected));
 
-        // Backward from a buffer of random coefficients into the x buffer.
-        const std::vector<double> coefficients = valuesWithZeros(wb.numel, random);
-        std::copy(coefficients.begin(), coefficients.end(), wb.data);
-        std::vector<double> expectedX(xb.numel);
-        if (listed == 1) {
-            referenceBackward1D(wb.data, wb.steps[d0], expectedX.data(), xb.steps[d0], c.sizes[d0], c.L, f);
-            v->sliceWavelets_1D(xb, wb, -1);
-        } else {
-            referenceBackward2D(wb.data, wb.steps[d0], wb.steps[d1], expectedX.data(), xb.steps[d0], xb.steps[d1],
-                                c.sizes[d0], c.sizes[d1], c.L, f);
-            v->sliceWavelets_2D(xb, wb, -1);
+            // Backward from a buffer of random coefficients into the x buffer.
+            const std::vector<double> coefficients = valuesWithZeros(wb.numel, random);
+            std::copy(coefficients.begin(), coefficients.end(), wb.data);
+            std::vector<double> expectedX(xb.numel);
+            if (listed == 1) {
+                referenceBackward1D(wb.data, wb.steps[d0], expectedX.data(), xb.steps[d0], c.sizes[d0], c.L, f);
+                v->sliceWavelets_1D(xb, wb, -1);
+            } else {
+                referenceBackward2D(wb.data, wb.steps[d0], wb.steps[d1], expectedX.data(), xb.steps[d0], xb.steps[d1],
+                                    c.sizes[d0], c.sizes[d1], c.L, f);
+                v->sliceWavelets_2D(xb, wb, -1);
+            }
+            EXPECT_TRUE(sameBits(std::vector<double>(xb.data, xb.data + xb.numel), expectedX));
+            EXPECT_TRUE(sameBits(std::vector<double>(wb.data, wb.data + wb.numel), coefficients));
         }
-        EXPECT_TRUE(sameBits(std::vector<double>(xb.data, xb.data + xb.numel), expectedX));
-        EXPECT_TRUE(sameBits(std::vector<double>(wb.data, wb.data + wb.numel), coefficients));
-    }
+    });
 }
 
 // One pass over regions of independent random layouts (vectors read along,
 // side by side, or with no contiguous dimension at all) against the plain
 // pair applied vector by vector.
 TEST(FastKernels, PassesMatchThePlainPairsOnEveryVector) {
-    std::mt19937_64 random(505);
-    for (int i = 0; i < 400; ++i) {
-        const PassCase c = randomPass(random);
-        SCOPED_TRACE(c.describe());
-        const FilterPair f = pairOf(c);
-        const vectorData<double> low = vectorData<double>::borrow(f.taps, const_cast<double*>(f.low), 1);
-        const vectorData<double> high = vectorData<double>::borrow(f.taps, const_cast<double*>(f.high), 1);
-        TransformScratch scratch;
-        scratch.allocate(c.sizes[c.dim], f.taps, 0);
+    forEachKernelVariant([] {
+        std::mt19937_64 random(505);
+        for (int i = 0; i < 400; ++i) {
+            const PassCase c = randomPass(random);
+            SCOPED_TRACE(c.describe());
+            const FilterPair f = pairOf(c);
+            const vectorData<double> low = vectorData<double>::borrow(f.taps, const_cast<double*>(f.low), 1);
+            const vectorData<double> high = vectorData<double>::borrow(f.taps, const_cast<double*>(f.high), 1);
+            TransformScratch scratch;
+            scratch.allocate(c.sizes[c.dim], f.taps, 0);
 
-        StridedArray a(4, c.sizes, random, kFill);
-        StridedArray b(4, c.sizes, random, kFill);
-        StridedArray out(4, c.sizes, random, kFill);
-        a.setDense(valuesWithZeros(a.count(), random));
-        b.setDense(valuesWithZeros(b.count(), random));
-        StridedArray expectedB = b;
-        StridedArray expectedOut = out;
-        NdimData aView = a.view();
-        NdimData expectedBView = expectedB.view();
-        NdimData expectedOutView = expectedOut.view();
-        const int vectors = a.count() / c.sizes[c.dim];
+            StridedArray a(4, c.sizes, random, kFill);
+            StridedArray b(4, c.sizes, random, kFill);
+            StridedArray out(4, c.sizes, random, kFill);
+            a.setDense(valuesWithZeros(a.count(), random));
+            b.setDense(valuesWithZeros(b.count(), random));
+            StridedArray expectedB = b;
+            StridedArray expectedOut = out;
+            NdimData aView = a.view();
+            NdimData expectedBView = expectedB.view();
+            NdimData expectedOutView = expectedOut.view();
+            const int vectors = a.count() / c.sizes[c.dim];
 
-        // Analysis from a into b (low) and out (high).
-        analysisPass(regionOf(a), regionOf(b), regionOf(out), c.dim, f, c.dilation, scratch.passes());
-        for (int q = 0; q < vectors; ++q) {
-            vectorData<double> lo = expectedBView.getVector(c.dim, q);
-            vectorData<double> hi = expectedOutView.getVector(c.dim, q);
-            analysisPair(aView.getVector(c.dim, q), lo, hi, low, high, c.dilation);
+            // Analysis from a into b (low) and out (high).
+            analysisPass(regionOf(a), regionOf(b), regionOf(out), c.dim, f, c.dilation, scratch.passes());
+            for (int q = 0; q < vectors; ++q) {
+                vectorData<double> lo = expectedBView.getVector(c.dim, q);
+                vectorData<double> hi = expectedOutView.getVector(c.dim, q);
+                analysisPair(aView.getVector(c.dim, q), lo, hi, low, high, c.dilation);
+            }
+            EXPECT_TRUE(sameBits(b.buffer, expectedB.buffer));
+            EXPECT_TRUE(sameBits(out.buffer, expectedOut.buffer));
+
+            // Synthesis from a (low) and b (high) into out.
+            NdimData bView = b.view();
+            synthesisPass(regionOf(a), regionOf(b), regionOf(out), c.dim, f, c.dilation, scratch.passes());
+            for (int q = 0; q < vectors; ++q) {
+                vectorData<double> o = expectedOutView.getVector(c.dim, q);
+                synthesisPair(aView.getVector(c.dim, q), bView.getVector(c.dim, q), o, low, high, c.dilation);
+            }
+            EXPECT_TRUE(sameBits(out.buffer, expectedOut.buffer));
         }
-        EXPECT_TRUE(sameBits(b.buffer, expectedB.buffer));
-        EXPECT_TRUE(sameBits(out.buffer, expectedOut.buffer));
-
-        // Synthesis from a (low) and b (high) into out.
-        NdimData bView = b.view();
-        synthesisPass(regionOf(a), regionOf(b), regionOf(out), c.dim, f, c.dilation, scratch.passes());
-        for (int q = 0; q < vectors; ++q) {
-            vectorData<double> o = expectedOutView.getVector(c.dim, q);
-            synthesisPair(aView.getVector(c.dim, q), bView.getVector(c.dim, q), o, low, high, c.dilation);
-        }
-        EXPECT_TRUE(sameBits(out.buffer, expectedOut.buffer));
-    }
+    });
 }

@@ -55,4 +55,14 @@ void synthesisAcross(const double* lo, std::ptrdiff_t loAlong, const double* hi,
                      double* out, std::ptrdiff_t outAcross, std::ptrdiff_t outAlong, int n, int lanes,
                      const int* offsets, const FilterPair& filters);
 
+// The kernels are compiled for the build's own target and, where the
+// compiler and processor allow, for wider instruction sets; the widest the
+// processor runs is taken. All give the same bits. selectKernelVariant
+// makes the given variant the one taken from then on and returns true, or
+// returns false (and changes nothing) when it is not compiled in or the
+// processor lacks it; meant for tests, which prove every variant against
+// the plain loops. Not to be called while kernels run.
+enum KernelVariant { KERNELS_BASELINE = 0, KERNELS_AVX2 = 1, KERNEL_VARIANT_COUNT = 2 };
+bool selectKernelVariant(int variant);
+
 #endif

@@ -1,0 +1,293 @@
+// The bodies of the filter kernels, included by filter_kernels.cpp once per
+// instruction set, each time inside a namespace of its own, with the block
+// widths (ALONG_ANALYSIS, ALONG_SYNTHESIS, ACROSS_ANALYSIS,
+// ACROSS_SYNTHESIS: powers of two) declared before, and
+// VANTEL_KERNEL_TARGET set to the attribute that compiles a function for
+// that instruction set (empty for the build's own target). Not a header of
+// its own: no include guard, no includes.
+//
+// Blocks have a width fixed at compile time, so that the compiler keeps the
+// sums of a block in vector registers; the sums of different outputs are
+// independent, which is all the vectorisation uses, so any width gives the
+// same bits.
+
+typedef std::ptrdiff_t Offset;
+
+// Positions ahead whose rows are asked for, in vectors long enough for
+// their rows to leave the caches between scales (measured: synthesis gains,
+// analysis does not, nor do short vectors).
+const int PREFETCH_DISTANCE = 4;
+const int PREFETCH_MINIMUM = 256;
+// Doubles per cache line (64 bytes on the processors this is tuned on).
+const int LINE = 8;
+
+// The lanes of an input row, and of up to two output rows.
+VANTEL_KERNEL_TARGET inline void prefetchRows(const double* row, int lanes, double* out1, Offset across1,
+                                              double* out2, Offset across2) {
+    for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_READ(row + b);
+    if (out1 != nullptr) {
+        for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_WRITE(out1 + b * across1);
+    }
+    if (out2 != nullptr) {
+        for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_WRITE(out2 + b * across2);
+    }
+}
+
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void analysisBlockAlong(const double* __restrict extension,
+                                                    const int* __restrict offsets, const FilterPair& f,
+                                                    double* __restrict lo, Offset loStep, double* __restrict hi,
+                                                    Offset hiStep) {
+    double sumLow[W];
+    double sumHigh[W];
+    for (int w = 0; w < W; ++w) {
+        sumLow[w] = 0.0;
+        sumHigh[w] = 0.0;
+    }
+    for (int k = 0; k < f.taps; ++k) {
+        const double* e = extension + offsets[k];
+        const double cl = f.low[k];
+        const double ch = f.high[k];
+        for (int w = 0; w < W; ++w) {
+            sumLow[w] += e[w] * cl;
+            sumHigh[w] += e[w] * ch;
+        }
+    }
+    for (int w = 0; w < W; ++w) {
+        lo[UNIT ? w : w * loStep] = sumLow[w];
+        hi[UNIT ? w : w * hiStep] = sumHigh[w];
+    }
+}
+
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void synthesisBlockAlong(const double* __restrict loExtension,
+                                                     const double* __restrict hiExtension,
+                                                     const int* __restrict offsets, const FilterPair& f,
+                                                     double* __restrict out, Offset outStep) {
+    double sum[W];
+    for (int w = 0; w < W; ++w) sum[w] = 0.0;
+    for (int k = 0; k < f.taps; ++k) {
+        const double* a = loExtension + offsets[k];
+        const double* b = hiExtension + offsets[k];
+        const double cl = f.low[k];
+        const double ch = f.high[k];
+        for (int w = 0; w < W; ++w) {
+            sum[w] += a[w] * cl;
+            sum[w] += b[w] * ch;
+        }
+    }
+    for (int w = 0; w < W; ++w) out[UNIT ? w : w * outStep] = sum[w];
+}
+
+// Outputs from i on, fewer than 2W: a block of W if they reach it, then the
+// rest in halving blocks.
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void analysisAlongTail(const double* extension, int i, int n, const int* offsets,
+                                                   const FilterPair& f, double* lo, Offset loStep, double* hi,
+                                                   Offset hiStep) {
+    if (i + W <= n) {
+        analysisBlockAlong<W, UNIT>(extension + i, offsets, f, lo + i * loStep, loStep, hi + i * hiStep, hiStep);
+        i += W;
+    }
+    if constexpr (W > 1) analysisAlongTail<W / 2, UNIT>(extension, i, n, offsets, f, lo, loStep, hi, hiStep);
+}
+
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void synthesisAlongTail(const double* loExtension, const double* hiExtension, int i,
+                                                    int n, const int* offsets, const FilterPair& f, double* out,
+                                                    Offset outStep) {
+    if (i + W <= n) {
+        synthesisBlockAlong<W, UNIT>(loExtension + i, hiExtension + i, offsets, f, out + i * outStep, outStep);
+        i += W;
+    }
+    if constexpr (W > 1) synthesisAlongTail<W / 2, UNIT>(loExtension, hiExtension, i, n, offsets, f, out, outStep);
+}
+
+template <bool UNIT>
+VANTEL_KERNEL_TARGET void analysisAlongAll(const double* extension, int n, const int* offsets, const FilterPair& f,
+                                           double* lo, Offset loStep, double* hi, Offset hiStep) {
+    int i = 0;
+    for (; i + ALONG_ANALYSIS <= n; i += ALONG_ANALYSIS) {
+        analysisBlockAlong<ALONG_ANALYSIS, UNIT>(extension + i, offsets, f, lo + i * loStep, loStep,
+                                                 hi + i * hiStep, hiStep);
+    }
+    analysisAlongTail<ALONG_ANALYSIS / 2, UNIT>(extension, i, n, offsets, f, lo, loStep, hi, hiStep);
+}
+
+template <bool UNIT>
+VANTEL_KERNEL_TARGET void synthesisAlongAll(const double* loExtension, const double* hiExtension, int n,
+                                            const int* offsets, const FilterPair& f, double* out, Offset outStep) {
+    int i = 0;
+    for (; i + ALONG_SYNTHESIS <= n; i += ALONG_SYNTHESIS) {
+        synthesisBlockAlong<ALONG_SYNTHESIS, UNIT>(loExtension + i, hiExtension + i, offsets, f, out + i * outStep,
+                                                   outStep);
+    }
+    synthesisAlongTail<ALONG_SYNTHESIS / 2, UNIT>(loExtension, hiExtension, i, n, offsets, f, out, outStep);
+}
+
+// W lanes of position i: tap k reads the row at position i + offsets[k]
+// (analysis) or i - offsets[k] (synthesis), wrapped once since offsets are
+// below n.
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void analysisLanes(const double* __restrict in, Offset inAlong, int i, int n,
+                                               const int* __restrict offsets, const FilterPair& f,
+                                               double* __restrict lo, Offset loAcross, double* __restrict hi,
+                                               Offset hiAcross) {
+    double sumLow[W];
+    double sumHigh[W];
+    for (int w = 0; w < W; ++w) {
+        sumLow[w] = 0.0;
+        sumHigh[w] = 0.0;
+    }
+    for (int k = 0; k < f.taps; ++k) {
+        int p = i + offsets[k];
+        if (p >= n) p -= n;
+        const double* row = in + p * inAlong;
+        const double cl = f.low[k];
+        const double ch = f.high[k];
+        for (int w = 0; w < W; ++w) {
+            sumLow[w] += row[w] * cl;
+            sumHigh[w] += row[w] * ch;
+        }
+    }
+    for (int w = 0; w < W; ++w) {
+        lo[UNIT ? w : w * loAcross] = sumLow[w];
+        hi[UNIT ? w : w * hiAcross] = sumHigh[w];
+    }
+}
+
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void synthesisLanes(const double* __restrict lo, Offset loAlong,
+                                                const double* __restrict hi, Offset hiAlong, int i, int n,
+                                                const int* __restrict offsets, const FilterPair& f,
+                                                double* __restrict out, Offset outAcross) {
+    double sum[W];
+    for (int w = 0; w < W; ++w) sum[w] = 0.0;
+    for (int k = 0; k < f.taps; ++k) {
+        int p = i - offsets[k];
+        if (p < 0) p += n;
+        const double* a = lo + p * loAlong;
+        const double* b = hi + p * hiAlong;
+        const double cl = f.low[k];
+        const double ch = f.high[k];
+        for (int w = 0; w < W; ++w) {
+            sum[w] += a[w] * cl;
+            sum[w] += b[w] * ch;
+        }
+    }
+    for (int w = 0; w < W; ++w) out[UNIT ? w : w * outAcross] = sum[w];
+}
+
+// The lanes from b on, fewer than 2W: a group of W if they reach it, then
+// the rest in halving groups.
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void analysisLaneTail(const double* in, Offset inAlong, int i, int n, int b, int lanes,
+                                                  const int* offsets, const FilterPair& f, double* lo,
+                                                  Offset loAcross, double* hi, Offset hiAcross) {
+    if (b + W <= lanes) {
+        analysisLanes<W, UNIT>(in + b, inAlong, i, n, offsets, f, lo + b * loAcross, loAcross, hi + b * hiAcross,
+                               hiAcross);
+        b += W;
+    }
+    if constexpr (W > 1) analysisLaneTail<W / 2, UNIT>(in, inAlong, i, n, b, lanes, offsets, f, lo, loAcross, hi,
+                                                       hiAcross);
+}
+
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void synthesisLaneTail(const double* lo, Offset loAlong, const double* hi,
+                                                   Offset hiAlong, int i, int n, int b, int lanes,
+                                                   const int* offsets, const FilterPair& f, double* out,
+                                                   Offset outAcross) {
+    if (b + W <= lanes) {
+        synthesisLanes<W, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, out + b * outAcross, outAcross);
+        b += W;
+    }
+    if constexpr (W > 1) synthesisLaneTail<W / 2, UNIT>(lo, loAlong, hi, hiAlong, i, n, b, lanes, offsets, f, out,
+                                                        outAcross);
+}
+
+// Position by position, all lanes of a position in groups of the widest
+// width, then halving.
+template <bool UNIT>
+VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, double* lo, Offset loAcross,
+                                            Offset loAlong, double* hi, Offset hiAcross, Offset hiAlong, int n,
+                                            int lanes, const int* offsets, const FilterPair& f) {
+    for (int i = 0; i < n; ++i) {
+        double* l = lo + i * loAlong;
+        double* h = hi + i * hiAlong;
+        int b = 0;
+        for (; b + ACROSS_ANALYSIS <= lanes; b += ACROSS_ANALYSIS) {
+            analysisLanes<ACROSS_ANALYSIS, UNIT>(in + b, inAlong, i, n, offsets, f, l + b * loAcross, loAcross,
+                                                 h + b * hiAcross, hiAcross);
+        }
+        analysisLaneTail<ACROSS_ANALYSIS / 2, UNIT>(in, inAlong, i, n, b, lanes, offsets, f, l, loAcross, h,
+                                                    hiAcross);
+    }
+}
+
+template <bool UNIT>
+VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
+                                             double* out, Offset outAcross, Offset outAlong, int n, int lanes,
+                                             const int* offsets, const FilterPair& f) {
+    const bool prefetch = n >= PREFETCH_MINIMUM;
+    for (int i = 0; i < n; ++i) {
+        double* o = out + i * outAlong;
+        // Synthesis taps reach back; the row entering is the position itself.
+        if (prefetch && i + PREFETCH_DISTANCE < n) {
+            const int p = i + PREFETCH_DISTANCE;
+            prefetchRows(lo + p * loAlong, lanes, o + PREFETCH_DISTANCE * outAlong, UNIT ? 1 : outAcross, nullptr, 0);
+            prefetchRows(hi + p * hiAlong, lanes, nullptr, 0, nullptr, 0);
+        }
+        int b = 0;
+        for (; b + ACROSS_SYNTHESIS <= lanes; b += ACROSS_SYNTHESIS) {
+            synthesisLanes<ACROSS_SYNTHESIS, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f,
+                                                   o + b * outAcross, outAcross);
+        }
+        synthesisLaneTail<ACROSS_SYNTHESIS / 2, UNIT>(lo, loAlong, hi, hiAlong, i, n, b, lanes, offsets, f, o,
+                                                      outAcross);
+    }
+}
+
+// The four kernels of filter_kernels.h, for this instruction set.
+VANTEL_KERNEL_TARGET void analysisAlongKernel(const double* extension, int n, const int* reads,
+                                              const FilterPair& filters, double* lo, Offset loStep, double* hi,
+                                              Offset hiStep) {
+    if (loStep == 1 && hiStep == 1) {
+        analysisAlongAll<true>(extension, n, reads, filters, lo, 1, hi, 1);
+    } else {
+        analysisAlongAll<false>(extension, n, reads, filters, lo, loStep, hi, hiStep);
+    }
+}
+
+VANTEL_KERNEL_TARGET void synthesisAlongKernel(const double* loExtension, const double* hiExtension, int n,
+                                               const int* reads, const FilterPair& filters, double* out,
+                                               Offset outStep) {
+    if (outStep == 1) {
+        synthesisAlongAll<true>(loExtension, hiExtension, n, reads, filters, out, 1);
+    } else {
+        synthesisAlongAll<false>(loExtension, hiExtension, n, reads, filters, out, outStep);
+    }
+}
+
+VANTEL_KERNEL_TARGET void analysisAcrossKernel(const double* in, Offset inAlong, double* lo, Offset loAcross,
+                                               Offset loAlong, double* hi, Offset hiAcross, Offset hiAlong, int n,
+                                               int lanes, const int* offsets, const FilterPair& filters) {
+    if (loAcross == 1 && hiAcross == 1) {
+        analysisAcrossAll<true>(in, inAlong, lo, 1, loAlong, hi, 1, hiAlong, n, lanes, offsets, filters);
+    } else {
+        analysisAcrossAll<false>(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, n, lanes, offsets,
+                                 filters);
+    }
+}
+
+VANTEL_KERNEL_TARGET void synthesisAcrossKernel(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
+                                                double* out, Offset outAcross, Offset outAlong, int n, int lanes,
+                                                const int* offsets, const FilterPair& filters) {
+    if (outAcross == 1) {
+        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, n, lanes, offsets, filters);
+    } else {
+        synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, n, lanes, offsets, filters);
+    }
+}
+
+const KernelSet kernels = {analysisAlongKernel, synthesisAlongKernel, analysisAcrossKernel, synthesisAcrossKernel};
