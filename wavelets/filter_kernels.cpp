@@ -14,14 +14,14 @@
 
 // A wider instruction set is compiled in beside the build's own target, per
 // function, where the compiler can do so and tell at run time whether the
-// processor has it: GCC and clang on x86 outside Windows (MinGW does not
-// align the stack for spilled 32-byte registers). Elsewhere (MSVC, other
-// processors, Windows) only the build's own target is compiled. AVX2 does
-// not include fused multiply-adds, which would change the bits; AVX-512
-// implies them, and was measured slower here besides. MSVC would need
-// /arch:AVX2 for a whole file, which the MEX builds do not give; it takes
-// the build's own target.
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+// processor has it: GCC and clang on x86 Linux and other ELF systems.
+// Elsewhere only the build's own target is compiled: MinGW does not align
+// the stack for spilled 32-byte registers, MSVC would need /arch:AVX2 for a
+// whole file, and macOS builds (MATLAB's mex with Apple's clang) cannot be
+// tried here. The variant is AVX2 without fused multiply-adds, so no
+// compiler can contract a product and a sum; AVX-512 was measured slower.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && \
+    !defined(_WIN32) && !defined(__APPLE__)
 #define VANTEL_KERNEL_AVX2 1
 #endif
 
