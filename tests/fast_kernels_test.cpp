@@ -19,6 +19,7 @@
 #include "support/strided_arrays.h"
 #include "support/wavelet_setup.h"
 #include "wavelets/dilated_convolution.h"
+#include "wavelets/fast_transforms.h"
 #include "wavelets/filter_passes.h"
 #include "wavelets/transform_scratch.h"
 
@@ -318,6 +319,56 @@ TEST(FastKernels, PassesMatchThePlainPairsOnEveryVector) {
                 synthesisPair(aView.getVector(c.dim, q), bView.getVector(c.dim, q), o, low, high, c.dilation);
             }
             EXPECT_TRUE(sameBits(out.buffer, expectedOut.buffer));
+        }
+    });
+}
+
+// A whole array as one group along its listed dimension, with the
+// approximations in dense memory of their own and without it (the path
+// taken when that memory could not be had), against the plain reference.
+TEST(FastKernels, GroupTransformWithAndWithoutDenseApproximations) {
+    forEachKernelVariant([] {
+        std::mt19937_64 random(606);
+        for (int i = 0; i < 120; ++i) {
+            const TransformCase c = randomCase(random, 1);
+            const int d = c.dims[0];
+            const bool packed = i % 2 == 0;
+            const int direction = (i / 2) % 2 == 0 ? 1 : -1;
+            SCOPED_TRACE(c.describe() + (packed ? " packed" : " unpacked") + (direction > 0 ? " forward" : " backward"));
+            const ReferenceFilters rf = referenceFilters(c.qmf, c.isometric);
+            TransformFilters f;
+            f.forward.low = rf.forwardLow.data();
+            f.forward.high = rf.forwardHigh.data();
+            f.forward.taps = static_cast<int>(c.qmf.size());
+            f.backward.low = rf.backwardLow.data();
+            f.backward.high = rf.backwardHigh.data();
+            f.backward.taps = static_cast<int>(c.qmf.size());
+            f.L = c.L;
+            int waveSizes[4];
+            referenceWaveSizes(c.sizes, c.dims, c.L, waveSizes);
+            StridedArray x(4, c.sizes, random, kFill);
+            StridedArray wx(4, waveSizes, random, kFill);
+            if (direction > 0) {
+                x.setDense(valuesWithZeros(x.count(), random));
+            } else {
+                wx.setDense(valuesWithZeros(wx.count(), random));
+            }
+            std::vector<double> referenceX = x.dense();
+            std::vector<double> referenceWx = wx.dense();
+            referenceTransform(referenceX, referenceWx, c.sizes, c.dims, c.L, rf, direction > 0);
+
+            TransformScratch scratch;
+            scratch.allocate(c.sizes[d], f.forward.taps, x.count(), packed ? x.count() : 0);
+            ASSERT_EQ(scratch.pack() != nullptr, packed);
+            fastTransform1D(regionOf(x), regionOf(wx), d, f, direction, scratch.slab(), scratch.passes(),
+                            scratch.pack());
+            if (direction > 0) {
+                EXPECT_TRUE(sameBits(wx.dense(), referenceWx));
+            } else {
+                EXPECT_TRUE(sameBits(x.dense(), referenceX));
+            }
+            EXPECT_TRUE(x.paddingIntact());
+            EXPECT_TRUE(wx.paddingIntact());
         }
     });
 }

@@ -1,5 +1,7 @@
 #include "fast_transforms.h"
 
+#include <cstddef>
+
 #include "dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
@@ -20,11 +22,85 @@ Region regionLike(const Region& like, const int sizes[4], double* memory) {
     return result;
 }
 
+namespace {
+
+// Every element of from into to (same extents), sweeping to's dimensions in
+// the order of increasing step.
+void copyRegion(const Region& from, const Region& to) {
+    int order[4] = {0, 1, 2, 3};
+    for (int a = 1; a < 4; ++a) {
+        for (int b = a; b > 0 && to.steps[order[b]] < to.steps[order[b - 1]]; --b) {
+            const int keep = order[b];
+            order[b] = order[b - 1];
+            order[b - 1] = keep;
+        }
+    }
+    const int k0 = order[0];
+    const int k1 = order[1];
+    const int k2 = order[2];
+    const int k3 = order[3];
+    const std::ptrdiff_t fs = from.steps[k0];
+    const std::ptrdiff_t ts = to.steps[k0];
+    const int count = to.sizes[k0];
+    for (int i3 = 0; i3 < to.sizes[k3]; ++i3) {
+        for (int i2 = 0; i2 < to.sizes[k2]; ++i2) {
+            for (int i1 = 0; i1 < to.sizes[k1]; ++i1) {
+                const double* src = from.data + static_cast<std::ptrdiff_t>(i3) * from.steps[k3] +
+                                    static_cast<std::ptrdiff_t>(i2) * from.steps[k2] +
+                                    static_cast<std::ptrdiff_t>(i1) * from.steps[k1];
+                double* dst = to.data + static_cast<std::ptrdiff_t>(i3) * to.steps[k3] +
+                              static_cast<std::ptrdiff_t>(i2) * to.steps[k2] +
+                              static_cast<std::ptrdiff_t>(i1) * to.steps[k1];
+                if (fs == 1 && ts == 1) {
+                    for (int i = 0; i < count; ++i) dst[i] = src[i];
+                } else {
+                    for (int i = 0; i < count; ++i) dst[i * ts] = src[i * fs];
+                }
+            }
+        }
+    }
+}
+
+// The scale loops with the group held densely in a and b (both shaped like
+// x), where the approximations alternate; forward, every band goes straight
+// to wx, backward, only the coarsest approximation is copied in first (the
+// other bands are read by one pass each and then left). x and wx are thus
+// swept once per band instead of also holding approximations.
+void packedTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
+                       const Region& a, const Region& b, const PassScratch& scratch) {
+    const int n = x.sizes[d];
+    const int L = filters.L;
+    const Region w0 = wx.sub(d, 0, n);
+    const Region* dense[2] = {&a, &b};
+    if (direction > 0) {
+        for (int j = 1; j <= L; ++j) {
+            const Region band = wx.sub(d, j * n, n);
+            const Region& in = (j == 1) ? x : *dense[j % 2];
+            const Region& out = (j == L) ? w0 : *dense[(j + 1) % 2];
+            analysisPass(in, out, band, d, filters.forward, dilationOfScale(j), scratch);
+        }
+        return;
+    }
+    copyRegion(w0, a);
+    for (int j = L; j >= 1; --j) {
+        const Region band = wx.sub(d, j * n, n);
+        const Region& lowIn = *dense[(L - j) % 2];
+        const Region& out = (j == 1) ? x : *dense[(L - j + 1) % 2];
+        synthesisPass(lowIn, band, out, d, filters.backward, dilationOfScale(j), scratch);
+    }
+}
+
+}  // namespace
+
 void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
-                     double* approximation, const PassScratch& scratch) {
+                     double* approximation, const PassScratch& scratch, double* pack) {
     const int n = x.sizes[d];
     const int L = filters.L;
     const Region t = regionLike(x, x.sizes, approximation);
+    if (pack != nullptr) {
+        packedTransform1D(x, wx, d, filters, direction, t, regionLike(x, x.sizes, pack), scratch);
+        return;
+    }
     const Region w0 = wx.sub(d, 0, n);
     if (direction > 0) {
         // The approximation alternates between band 0 and t, ending in band 0.

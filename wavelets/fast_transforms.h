@@ -23,8 +23,14 @@ Region regionLike(const Region& like, const int sizes[4], double* memory);
 // (L+1)n, both have the same extents elsewhere. direction > 0 writes wx,
 // otherwise x (which, as in the slice transform, serves as scratch before it
 // receives the result). approximation holds as many doubles as x.
+//
+// With `pack` (as many doubles as x; nullptr: none) every intermediate
+// approximation stays in approximation and pack, laid out densely, and the
+// caller's x and wx are read or written once per band. Meant for groups
+// whose positions lie far apart in memory (each on a page of its own), where
+// every array a pass sweeps costs a page walk per position.
 void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
-                     double* approximation, const PassScratch& scratch);
+                     double* approximation, const PassScratch& scratch, double* pack);
 
 // Along d0 and d1 of one slice: x is N0 x N1, wx at least 2L N0 x 2 N1;
 // work holds 2 N0 N1 doubles. direction >= 1 writes wx, otherwise x.

@@ -83,6 +83,7 @@ void Vantel::allocateScratch() {
         if (xSize[d] > maxLength) maxLength = xSize[d];
     }
     std::size_t slab = 0;
+    std::size_t pack = 0;
     if (dims->size == 1) {
         const int d = (*dims)[0];
         const int e = neighbourDimension(xSize, d);
@@ -91,8 +92,11 @@ void Vantel::allocateScratch() {
         // Groups narrow for long vectors rather than take much memory.
         if (width > 1 && width * n > SLAB_DOUBLES) width = n < SLAB_DOUBLES ? SLAB_DOUBLES / n : 1;
         slab = (width < 1 ? 1 : width) * n;
+        // Lanes below d: positions of a group lie far apart, so its
+        // approximations are kept in dense memory only.
+        if (e >= 0 && e < d && width > 1) pack = slab;
     }
-    scratch_.allocate(maxLength, forwardLowPass->size, slab);
+    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack);
 }
 
 bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
@@ -107,7 +111,7 @@ bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>&
     const Region x = vectorRegion(xv, xSlice, d, n);
     const Region wx = vectorRegion(wv, wxSlice, d, (L + 1) * n);
     if (!separate(x, wx)) return false;
-    fastTransform1D(x, wx, d, transformFilters(), direction, scratch_.slab(), scratch_.passes());
+    fastTransform1D(x, wx, d, transformFilters(), direction, scratch_.slab(), scratch_.passes(), nullptr);
     return true;
 }
 
@@ -151,7 +155,12 @@ bool Vantel::fastSlab1D(const NdimData& x, const NdimData& wx, int direction) {
     const Region xr = regionOf(x);
     const Region wr = regionOf(wx);
     if (!separate(xr, wr)) return false;
-    fastTransform1D(xr, wr, d, transformFilters(), direction, scratch_.slab(), scratch_.passes());
+    // Packed only when the vectors do not run along memory themselves.
+    double* pack = nullptr;
+    if (lanes > 1 && xr.steps[d] != 1 && scratch_.packCapacity() / static_cast<std::size_t>(n) >= lanes) {
+        pack = scratch_.pack();
+    }
+    fastTransform1D(xr, wr, d, transformFilters(), direction, scratch_.slab(), scratch_.passes(), pack);
     return true;
 }
 

@@ -10,7 +10,7 @@ double* allocateDoubles(std::size_t count) {
 
 }  // namespace
 
-TransformScratch::TransformScratch() : slab_(nullptr), slabCapacity_(0) {
+TransformScratch::TransformScratch() : slab_(nullptr), slabCapacity_(0), pack_(nullptr), packCapacity_(0) {
     scratch_.extension[0] = nullptr;
     scratch_.extension[1] = nullptr;
     scratch_.extensionLength = 0;
@@ -25,6 +25,7 @@ void TransformScratch::release() {
     std::free(scratch_.extension[1]);
     std::free(scratch_.offsets);
     std::free(slab_);
+    std::free(pack_);
     scratch_.extension[0] = nullptr;
     scratch_.extension[1] = nullptr;
     scratch_.extensionLength = 0;
@@ -32,9 +33,11 @@ void TransformScratch::release() {
     scratch_.offsetCount = 0;
     slab_ = nullptr;
     slabCapacity_ = 0;
+    pack_ = nullptr;
+    packCapacity_ = 0;
 }
 
-void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount) {
+void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount) {
     release();
     if (maxLength < 1 || taps < 1) return;
     // A vector of n entries is extended by at most n - 1 entries.
@@ -46,4 +49,6 @@ void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount) 
     scratch_.offsetCount = taps;
     slab_ = allocateDoubles(slabCount);
     slabCapacity_ = slabCount;
+    pack_ = allocateDoubles(packCount);
+    packCapacity_ = packCount;
 }

@@ -1,7 +1,9 @@
 // Memory of the fast transform paths, held by the transform object next to
 // its one-slice buffers and sized with them: the periodic extensions and tap
-// offsets of the filter passes, and room for the intermediate approximation
-// of a group of neighbouring one-dimensional slices. Nothing is allocated
+// offsets of the filter passes, room for the intermediate approximation
+// of a group of neighbouring one-dimensional slices and, for groups whose
+// positions lie far apart in memory, room for a second one (see
+// fastTransform1D). Nothing is allocated
 // during a transform; a path whose memory is missing or too small is not
 // taken.
 #ifndef VANTEL_WAVELETS_TRANSFORM_SCRATCH_H
@@ -19,18 +21,24 @@ public:
     TransformScratch& operator=(const TransformScratch&) = delete;
 
     // Frees what is held, then holds extensions for vectors of up to
-    // maxLength entries, offsets for `taps` taps and slabCount doubles.
-    void allocate(int maxLength, int taps, std::size_t slabCount);
+    // maxLength entries, offsets for `taps` taps, slabCount doubles and
+    // packCount doubles (a failed or empty allocation leaves that part
+    // missing).
+    void allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount = 0);
     void release();
 
     PassScratch passes() const { return scratch_; }
     double* slab() const { return slab_; }
     std::size_t slabCapacity() const { return slab_ != nullptr ? slabCapacity_ : 0; }
+    double* pack() const { return pack_; }
+    std::size_t packCapacity() const { return pack_ != nullptr ? packCapacity_ : 0; }
 
 private:
     PassScratch scratch_;
     double* slab_;
     std::size_t slabCapacity_;
+    double* pack_;
+    std::size_t packCapacity_;
 };
 
 #endif
