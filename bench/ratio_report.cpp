@@ -51,21 +51,27 @@ void printRatio(double numerator, double denominator) {
 
 void printRatios(const RecordingReporter& times, const std::vector<RatioRow>& rows,
                  const std::vector<Comparison>& comparisons) {
-    std::printf("\n%-34s %12s %12s %12s %12s %10s %10s %10s\n", "case (times in ms)", "fast", "write-once",
-                "plain", "transforms", "fast/write", "plain/fast", "fast/trans");
+    std::printf("\n%-34s %12s %12s %12s %12s %12s %10s %10s %10s %10s\n", "case (times in ms)", "fast",
+                "write-once", "plain", "transforms", "sweeps", "fast/write", "plain/fast", "fast/trans",
+                "rest/sweep");
     for (const RatioRow& row : rows) {
         const double fast = times.milliseconds(row.fast);
         const double writeOnce = times.milliseconds(row.writeOnce);
         const double plain = times.milliseconds(row.straightforward);
         const double transforms = row.transforms.empty() ? -1.0 : times.milliseconds(row.transforms);
+        const double sweeps = row.sweeps.empty() ? -1.0 : times.milliseconds(row.sweeps);
+        // The solver's time beyond its transforms.
+        const double rest = fast >= 0 && transforms >= 0 ? fast - transforms : -1.0;
         std::printf("%-34s", row.label.c_str());
         printTime(fast);
         printTime(writeOnce);
         printTime(plain);
         printTime(transforms);
+        printTime(sweeps);
         printRatio(fast, writeOnce);
         printRatio(plain, fast);
         printRatio(fast, transforms);
+        printRatio(rest, sweeps);
         std::printf("\n");
     }
     std::printf("\n");

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-// The benchmarks of one case, by name; transforms is empty for transforms.
+// The benchmarks of one case, by name; transforms and sweeps (the least
+// memory traffic a solver adds to its transforms) are empty for transforms.
 struct RatioRow {
     std::string label;
     std::string fast;
     std::string writeOnce;
     std::string straightforward;
     std::string transforms;
+    std::string sweeps;
 };
 
 // The console output of Google Benchmark, remembering each time (the median
@@ -34,7 +36,8 @@ private:
 };
 
 // The table of the cases with the ratios fast/write-once and
-// straightforward/fast (and solver/its transforms), then the comparisons
+// straightforward/fast (and for solvers: solver/its transforms, and the
+// solver's time beyond its transforms over the sweeps), then the comparisons
 // between named pairs of benchmarks.
 struct Comparison {
     std::string label;

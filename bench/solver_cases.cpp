@@ -2,6 +2,13 @@
 // 512x512 image along both dimensions; inversion of 8 sources of 65,536
 // samples, laid out as the module receives them (8 x 65536, wavelets along
 // dimension 2) and with the sources as columns (65536 x 8, dimension 1).
+//
+// Beside the solver and the transforms it calls, each case times the least
+// memory traffic its iterations add to those transforms: once per
+// iteration, the thresholds read and one wavelet-domain array read and
+// written in place (what any projection of a dual iterate moves). The solver's time
+// over that of its transforms is bounded below by this sweep wherever the
+// wavelet-domain arrays do not fit in the caches.
 #include <algorithm>
 #include <string>
 
@@ -12,8 +19,23 @@ namespace {
 
 const int ITERATIONS = 24;
 
-enum Variant { FAST, WRITE_ONCE, STRAIGHTFORWARD, TRANSFORMS };
-const char* const VARIANT_NAMES[4] = {"fast", "write-once", "straightforward", "transforms"};
+enum Variant { FAST, WRITE_ONCE, STRAIGHTFORWARD, TRANSFORMS, SWEEPS };
+const int VARIANT_COUNT = 5;
+const char* const VARIANT_NAMES[VARIANT_COUNT] = {"fast", "write-once", "straightforward", "transforms", "sweeps"};
+
+// ITERATIONS sweeps of u = clip(u/2 + 1/8, thresholds) in place: u and
+// the thresholds read, u written.
+void projectionSweeps(const std::vector<double>& thresholds, std::vector<double>& u) {
+    const std::size_t count = thresholds.size();
+    for (int iteration = 0; iteration < ITERATIONS; ++iteration) {
+        for (std::size_t j = 0; j < count; ++j) {
+            const double v = 0.5 * u[j] + 0.125;
+            const double t = thresholds[j];
+            u[j] = v > t ? t : (v < -t ? -t : v);
+        }
+        benchmark::ClobberMemory();
+    }
+}
 
 void runThresholding(benchmark::State& state, Variant variant) {
     const int sizes[2] = {512, 512};
@@ -26,8 +48,11 @@ void runThresholding(benchmark::State& state, Variant variant) {
     object->setSizes(xView, 1, true);
     std::vector<double> thresholds(static_cast<size_t>(object->wxSize[0]) * object->wxSize[1], 0.25);
     NdimData thresholdView(2, object->wxSize, thresholds.data(), nullptr);
+    std::vector<double> dual;
+    if (variant == SWEEPS) dual.assign(thresholds.size(), 0.0);
     for (auto _ : state) {
         switch (variant) {
+            case SWEEPS: projectionSweeps(thresholds, dual); break;
             case FAST: object->analysisThresholding(xView, yView, thresholdView, ITERATIONS); break;
             case WRITE_ONCE: std::fill(y.begin(), y.end(), 0.5); break;
             case STRAIGHTFORWARD: straightforwardThresholding(*object, xView, yView, thresholdView, ITERATIONS); break;
@@ -68,6 +93,7 @@ void runInversion(benchmark::State& state, Variant variant, bool sourcesAsRows) 
     NdimData scratchView(2, sizes, scratch.data(), nullptr);
     for (auto _ : state) {
         switch (variant) {
+            case SWEEPS: projectionSweeps(thresholds, dual); break;
             case FAST: object->analysisInversion(SView, AtAView, AtYView, thresholdView, ITERATIONS, false); break;
             case WRITE_ONCE: std::fill(S.begin(), S.end(), 0.5); break;
             case STRAIGHTFORWARD:
@@ -87,13 +113,14 @@ RatioRow rowFor(const std::string& label, const std::string& base) {
     row.writeOnce = base + "/write-once";
     row.straightforward = base + "/straightforward";
     row.transforms = base + "/transforms";
+    row.sweeps = base + "/sweeps";
     return row;
 }
 
 }  // namespace
 
 void registerSolverCases(std::vector<RatioRow>& rows, std::vector<Comparison>& comparisons) {
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < VARIANT_COUNT; ++variant) {
         const std::string name = std::string("thresholding/512x512 dims [1 2]/") + VARIANT_NAMES[variant];
         benchmark::RegisterBenchmark(name.c_str(), [variant](benchmark::State& state) {
             runThresholding(state, static_cast<Variant>(variant));
@@ -102,7 +129,7 @@ void registerSolverCases(std::vector<RatioRow>& rows, std::vector<Comparison>& c
     rows.push_back(rowFor("thresholding 512x512 [1 2], 24 it.", "thresholding/512x512 dims [1 2]"));
     for (bool asRows : {true, false}) {
         const std::string base = asRows ? "inversion/8x65536 dim 2" : "inversion/65536x8 dim 1";
-        for (int variant = 0; variant < 4; ++variant) {
+        for (int variant = 0; variant < VARIANT_COUNT; ++variant) {
             const std::string name = base + "/" + VARIANT_NAMES[variant];
             benchmark::RegisterBenchmark(name.c_str(), [variant, asRows](benchmark::State& state) {
                 runInversion(state, static_cast<Variant>(variant), asRows);
