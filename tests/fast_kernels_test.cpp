@@ -128,7 +128,8 @@ struct PassCase {
 
 // Up to 90 entries along the pass, up to 19 vectors side by side along
 // one other dimension (every group width of the kernels), dilations up to
-// 70, so that taps wrap many times.
+// 70, so that taps wrap many times; filters of 2 to 20 taps and at times of
+// 30 to 40, which the kernels take another way.
 PassCase randomPass(std::mt19937_64& random) {
     PassCase c;
     c.dim = uniformInt(random, 0, 3);
@@ -137,7 +138,7 @@ PassCase randomPass(std::mt19937_64& random) {
     // Long enough, at times, for vectors to be read in place.
     c.sizes[c.dim] = uniformInt(random, 0, 2) == 0 ? uniformInt(random, 25, 90) : uniformInt(random, 1, 24);
     c.dilation = uniformInt(random, 0, 3) == 0 ? uniformInt(random, 25, 70) : 1 << uniformInt(random, 0, 4);
-    const int taps = uniformInt(random, 2, 20);
+    const int taps = uniformInt(random, 0, 7) == 0 ? uniformInt(random, 30, 40) : uniformInt(random, 2, 20);
     c.low = randomFilter(taps, random);
     c.high = randomFilter(taps, random);
     return c;

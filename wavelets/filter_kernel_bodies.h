@@ -20,6 +20,10 @@ const int PREFETCH_DISTANCE = 4;
 const int PREFETCH_MINIMUM = 256;
 // Doubles per cache line (64 bytes on the processors this is tuned on).
 const int LINE = 8;
+// Synthesis filters up to this many taps have the rows of a position looked
+// up once for all its lanes, longer ones per group of lanes (measured:
+// synthesis gains; analysis, whose groups read one row per tap, does not).
+const int ROWS_AT_ONCE = 32;
 
 // The lanes of an input row, and of up to two output rows.
 VANTEL_KERNEL_TARGET inline void prefetchRows(const double* row, int lanes, double* out1, Offset across1,
@@ -123,6 +127,28 @@ VANTEL_KERNEL_TARGET void synthesisAlongAll(const double* loExtension, const dou
                                                    outStep);
     }
     synthesisAlongTail<ALONG_SYNTHESIS / 2, UNIT>(loExtension, hiExtension, i, n, offsets, f, out, outStep);
+}
+
+// W lanes of one position from rows found beforehand: tap k reads
+// lo + loRows[k] and hi + hiRows[k] (the rows' offsets, their wrap already
+// taken).
+template <int W, bool UNIT>
+VANTEL_KERNEL_TARGET inline void synthesisLanesAt(const double* __restrict lo, const double* __restrict hi,
+                                                  const Offset* __restrict loRows, const Offset* __restrict hiRows,
+                                                  const FilterPair& f, double* __restrict out, Offset outAcross) {
+    double sum[W];
+    for (int w = 0; w < W; ++w) sum[w] = 0.0;
+    for (int k = 0; k < f.taps; ++k) {
+        const double* a = lo + loRows[k];
+        const double* b = hi + hiRows[k];
+        const double cl = f.low[k];
+        const double ch = f.high[k];
+        for (int w = 0; w < W; ++w) {
+            sum[w] += a[w] * cl;
+            sum[w] += b[w] * ch;
+        }
+    }
+    for (int w = 0; w < W; ++w) out[UNIT ? w : w * outAcross] = sum[w];
 }
 
 // W lanes of position i: tap k reads the row at position i + offsets[k]
@@ -230,6 +256,9 @@ VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, c
                                              double* out, Offset outAcross, Offset outAlong, int n, int lanes,
                                              const int* offsets, const FilterPair& f) {
     const bool prefetch = n >= PREFETCH_MINIMUM;
+    const bool rowsFirst = f.taps <= ROWS_AT_ONCE;
+    Offset loRows[ROWS_AT_ONCE];
+    Offset hiRows[ROWS_AT_ONCE];
     for (int i = 0; i < n; ++i) {
         double* o = out + i * outAlong;
         // Synthesis taps reach back; the row entering is the position itself.
@@ -239,6 +268,19 @@ VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, c
             prefetchRows(hi + p * hiAlong, lanes, nullptr, 0, nullptr, 0);
         }
         int b = 0;
+        if (rowsFirst) {
+            // The rows of a position are found once for all its lanes.
+            for (int k = 0; k < f.taps; ++k) {
+                int p = i - offsets[k];
+                if (p < 0) p += n;
+                loRows[k] = p * loAlong;
+                hiRows[k] = p * hiAlong;
+            }
+            for (; b + ACROSS_SYNTHESIS <= lanes; b += ACROSS_SYNTHESIS) {
+                synthesisLanesAt<ACROSS_SYNTHESIS, UNIT>(lo + b, hi + b, loRows, hiRows, f, o + b * outAcross,
+                                                         outAcross);
+            }
+        }
         for (; b + ACROSS_SYNTHESIS <= lanes; b += ACROSS_SYNTHESIS) {
             synthesisLanes<ACROSS_SYNTHESIS, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f,
                                                    o + b * outAcross, outAcross);
