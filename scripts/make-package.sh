@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Octave package <out>/vantel-<version>.tar.gz (default out: build):
 # DESCRIPTION, INDEX, COPYING, the help and helper files in inst/, and in
-# src/ the C++ sources with the Makefile that builds the three modules.
+# src/ the C++ sources with the Makefile that builds the three modules (as
+# oct-files).
 #   scripts/make-package.sh [out-folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +20,13 @@ cp "$root/package/DESCRIPTION" "$root/package/INDEX" "$root/COPYING" "$top/"
 cp "$root/package/src/Makefile" "$top/src/"
 for part in core wavelets mex; do
   cp "$root/$part/"*.cpp "$root/$part/"*.h "$top/src/$part/"
+done
+# The oct-file host layer and entries, and each module's help text as the
+# C string the oct-file carries.
+mkdir -p "$top/src/mex/oct" "$top/src/oct-help"
+cp "$root/mex/oct/"*.cc "$root/mex/oct/"*.cpp "$root/mex/oct/"*.h "$top/src/mex/oct/"
+for module in vantel vantelThresholding vantelInversion; do
+  cmake -DIN="$root/toolbox/$module.m" -DOUT="$top/src/oct-help/${module}_help.h" -P "$root/mex/oct/help_text.cmake"
 done
 
 mkdir -p "$out"

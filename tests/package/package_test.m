@@ -16,6 +16,9 @@ names = {'vantel', 'vantelThresholding', 'vantelInversion', ...
 for i = 1:numel(names)
   where = which(names{i});
   check(strncmp(where, root, numel(root)), sprintf('%s comes from %s', names{i}, where));
+  % The modules are built as oct-files, which return results without a copy.
+  [~, ~, extension] = fileparts(where);
+  check(i > 3 || strcmp(extension, '.oct'), sprintf('%s is an oct-file: %s', names{i}, where));
   text = evalc(sprintf('help %s', names{i}));
   check(~isempty(strfind(text, upper(names{i}))) && ~isempty(strfind(text, 'See also')), ...
         sprintf('help %s prints its text', names{i}));
