@@ -126,7 +126,7 @@ struct PassCase {
     }
 };
 
-// Up to 90 entries along the pass, up to 19 vectors side by side along
+// Up to 300 entries along the pass, up to 19 vectors side by side along
 // one other dimension (every group width of the kernels), dilations up to
 // 70, so that taps wrap many times; filters of 2 to 20 taps and at times of
 // 30 to 40, which the kernels take another way.
@@ -135,8 +135,12 @@ PassCase randomPass(std::mt19937_64& random) {
     c.dim = uniformInt(random, 0, 3);
     const int wide = uniformInt(random, 0, 3);
     for (int k = 0; k < 4; ++k) c.sizes[k] = k == wide ? uniformInt(random, 1, 19) : uniformInt(random, 1, 3);
-    // Long enough, at times, for vectors to be read in place.
-    c.sizes[c.dim] = uniformInt(random, 0, 2) == 0 ? uniformInt(random, 25, 90) : uniformInt(random, 1, 24);
+    // Long enough, at times, for vectors to be read in place, and for rows
+    // to be asked for ahead.
+    const int length = uniformInt(random, 0, 8);
+    c.sizes[c.dim] = length == 0   ? uniformInt(random, 256, 300)
+                     : length <= 3 ? uniformInt(random, 25, 90)
+                                   : uniformInt(random, 1, 24);
     c.dilation = uniformInt(random, 0, 3) == 0 ? uniformInt(random, 25, 70) : 1 << uniformInt(random, 0, 4);
     const int taps = uniformInt(random, 0, 7) == 0 ? uniformInt(random, 30, 40) : uniformInt(random, 2, 20);
     c.low = randomFilter(taps, random);

@@ -14,9 +14,11 @@
 typedef std::ptrdiff_t Offset;
 
 // Positions ahead whose rows are asked for, in vectors long enough for
-// their rows to leave the caches between scales (measured: synthesis gains,
-// analysis does not, nor do short vectors).
+// their rows to leave the caches between scales (measured: synthesis gains;
+// analysis gains where its input rows lie apart, not where they are dense;
+// short vectors do not; asking for output rows too was slower).
 const int PREFETCH_DISTANCE = 4;
+const int ANALYSIS_PREFETCH_DISTANCE = 8;
 const int PREFETCH_MINIMUM = 256;
 // Doubles per cache line (64 bytes on the processors this is tuned on).
 const int LINE = 8;
@@ -238,9 +240,20 @@ template <bool UNIT>
 VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, double* lo, Offset loAcross,
                                             Offset loAlong, double* hi, Offset hiAcross, Offset hiAlong, int n,
                                             int lanes, const int* offsets, const FilterPair& f) {
+    // Rows of the input that do not follow one another in memory (a group
+    // cut from a wider array) are asked for ahead; the row entering at
+    // position i is that of the farthest tap.
+    const bool prefetch = n >= PREFETCH_MINIMUM && inAlong > lanes;
+    int reach = 0;
+    for (int k = 0; k < f.taps; ++k) reach = offsets[k] > reach ? offsets[k] : reach;
     for (int i = 0; i < n; ++i) {
         double* l = lo + i * loAlong;
         double* h = hi + i * hiAlong;
+        if (prefetch) {
+            int p = i + reach + ANALYSIS_PREFETCH_DISTANCE;
+            while (p >= n) p -= n;
+            prefetchRows(in + p * inAlong, lanes, nullptr, 0, nullptr, 0);
+        }
         int b = 0;
         for (; b + ACROSS_ANALYSIS <= lanes; b += ACROSS_ANALYSIS) {
             analysisLanes<ACROSS_ANALYSIS, UNIT>(in + b, inAlong, i, n, offsets, f, l + b * loAcross, loAcross,
