@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console.h"
+#include "page_advice.h"
 
 namespace {
 
@@ -41,7 +42,11 @@ void* allocateElements(long long count, size_t elementSize) {
                                static_cast<unsigned long long>(count) <= SIZE_MAX / elementSize;
     void* buffer = nullptr;
     if (!forced && representable) buffer = std::malloc(static_cast<size_t>(count) * elementSize);
-    if (buffer == nullptr) reportFailure(count, elementSize);
+    if (buffer == nullptr) {
+        reportFailure(count, elementSize);
+        return nullptr;
+    }
+    adviseHugePages(buffer, static_cast<size_t>(count) * elementSize);
     return buffer;
 }
 
