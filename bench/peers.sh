@@ -4,7 +4,10 @@
 # (toolbox-oct/), in one run, with the time ratios. Usage:
 # bench/peers.sh [build] (the build folder holding both, default build). The
 # numpy side runs without the OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE settings
-# some machines carry.
+# some machines carry. Where Linux offers transparent huge pages, every case
+# runs a second time with glibc's malloc asking for them
+# (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, for Python and Octave alike): the
+# first touch of a large fresh array then costs far less.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-build}"
@@ -16,14 +19,15 @@ python=/usr/bin/python3
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/peers.py" "$repeats" | tee "$work/pywt.txt"
-# One Octave process per build: both define the same function names.
-octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox', $repeats)" 2>/dev/null \
-  | tee "$work/mex.txt"
-octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox_oct', $repeats)" 2>/dev/null \
-  | tee "$work/oct.txt"
-
-"$python" - "$work/pywt.txt" "$work/mex.txt" "$work/oct.txt" <<'PY'
+# One measurement of all three, with the given environment settings, and its table.
+measure() {
+  env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$@" "$python" "$here/peers.py" "$repeats" | tee "$work/pywt.txt"
+  # One Octave process per build: both define the same function names.
+  env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox', $repeats)" 2>/dev/null \
+    | tee "$work/mex.txt"
+  env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox_oct', $repeats)" 2>/dev/null \
+    | tee "$work/oct.txt"
+  "$python" - "$work/pywt.txt" "$work/mex.txt" "$work/oct.txt" <<'PY'
 import sys
 def read(path):
     out = {}
@@ -51,3 +55,13 @@ print("module (build/toolbox-oct). 'host': the same module call with L = 0 on an
 print("(no transform): the host creating the output and handing it back (Octave copies a MEX output on")
 print("return; the oct-file hands it back without a copy).")
 PY
+}
+
+echo "== default memory"
+measure
+thp=/sys/kernel/mm/transparent_hugepage/enabled
+if [ -r "$thp" ] && ! grep -q '\[never\]' "$thp"; then
+  echo
+  echo "== GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (transparent huge pages: $(cat "$thp"))"
+  measure GLIBC_TUNABLES=glibc.malloc.hugetlb=1
+fi
