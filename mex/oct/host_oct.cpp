@@ -2,11 +2,17 @@
 // handle holds the octave_value itself (reference counted, never copied);
 // elements are read in place and only the output is ever written. Built only
 // into the oct-file modules, never into the library.
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <list>
+#include <memory>
 #include <vector>
 
+#include <octave/version.h>
+
 #include "core/console.h"
+#include "core/page_advice.h"
 #include "host_oct.h"
 
 struct HostArray {
@@ -47,6 +53,37 @@ const NDArray& realOf(const HostArray* array) {
         array->realTaken = true;
     }
     return array->real;
+}
+
+#if OCTAVE_MAJOR_VERSION >= 7
+template <typename A>
+struct AllocatorOf;
+template <typename T, typename Alloc>
+struct AllocatorOf<Array<T, Alloc>> {
+    typedef Alloc type;
+};
+#endif
+
+// A new array of the given extents, every element 0. Octave's constructors
+// set each element as they allocate, which touches every page of a large
+// array (one fault per 4 KB) before it could be marked for huge pages; from
+// Octave 7 on, an array adopts storage from its own allocator, so a large
+// one is allocated here, marked, then set to 0.
+NDArray zeroArray(const dim_vector& dims) {
+#if OCTAVE_MAJOR_VERSION >= 7
+    const octave_idx_type count = dims.safe_numel();
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(double);
+    if (count > 0 && bytes >= HUGE_PAGE_ADVICE_MINIMUM) {
+        typedef AllocatorOf<Array<double>>::type Allocator;
+        Allocator allocator;
+        double* values = std::allocator_traits<Allocator>::allocate(allocator, static_cast<std::size_t>(count));
+        adviseHugePages(values, bytes);
+        std::fill_n(values, count, 0.0);
+        const Array<double> storage(values, dims, allocator);
+        return NDArray(storage);
+    }
+#endif
+    return NDArray(dims, 0.0);
 }
 
 }  // namespace
@@ -119,7 +156,7 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     dims.resize(count < 2 ? 2 : count, 1);
     for (int k = 0; k < count; ++k) dims(k) = sizes[k];
     // The array first: when its allocation fails, nothing is left behind.
-    NDArray real(dims, 0.0);
+    NDArray real = zeroArray(dims);
     HostArray* output = new HostArray;
     output->real = real;
     real = NDArray();  // the handle's the only reference: fortran_vec copies nothing
