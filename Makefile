@@ -121,8 +121,10 @@ test-clang:
 
 # The benchmark program: every transform and solver case beside its
 # write-once baseline and the straightforward loops, then the ratios.
-# BENCH_ARGS takes Google Benchmark flags (the table uses medians).
-BENCH_ARGS ?= --benchmark_repetitions=3
+# BENCH_ARGS takes Google Benchmark flags (the table uses medians; the
+# repetitions of all cases are interleaved, so that a machine slowing down
+# for a while weighs on every case alike).
+BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 bench:
 	bash scripts/install-deps.sh bench
 	cmake -S . -B $(BUILD) -DVANTEL_WERROR=ON $(CMAKE_ARGS)

@@ -13,6 +13,7 @@
 #include "core/allocation.h"
 #include "core/page_advice.h"
 
+#if defined(__linux__)
 namespace {
 
 // The VmFlags line of the mapping of /proc/self/smaps that holds address;
@@ -38,6 +39,7 @@ std::string mappingFlags(const void* address) {
 }
 
 }  // namespace
+#endif
 
 TEST(PageAdvice, LargeBuffersAreMarkedAndKeepTheirValues) {
 #if !defined(__linux__)
