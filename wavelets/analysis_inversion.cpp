@@ -159,20 +159,27 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     const int along = groupDimension();
     const int width = (along < 0 || S.steps[along] != 1) ? 1 : groupWidth(MIXING_LANES);
     const bool grouped = width > 1;
+    // The primal step mixes neighbouring sources together whatever their
+    // layout: one sweep over the proximal arguments per group instead of one
+    // per source.
+    const int mixingWidth = along < 0 ? 1 : minimum(MIXING_LANES, xSize[along]);
+    const bool groupedMixing = mixingWidth > 1;
     NdimData* xbGroup = nullptr;
     NdimData* wbGroup = nullptr;
     GroupMixing* groupMixing = nullptr;
-    if (grouped) {
+    if (grouped || groupedMixing) {
         const int d = (*dims)[0];
-        int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
-        sizes[d] = xSize[d];
-        sizes[along] = width;
-        xbGroup = new NdimData(4, sizes, nullptr, nullptr);
-        sizes[d] = wxSize[d];
-        wbGroup = new NdimData(4, sizes, nullptr, nullptr);
+        if (grouped) {
+            int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
+            sizes[d] = xSize[d];
+            sizes[along] = width;
+            xbGroup = new NdimData(4, sizes, nullptr, nullptr);
+            sizes[d] = wxSize[d];
+            wbGroup = new NdimData(4, sizes, nullptr, nullptr);
+        }
         groupMixing = new GroupMixing(mix, proxInput, *dims, numSlices, xSize[d], d);
         // Like every other work array, refused before anything is computed.
-        if (xbGroup->allocationFailed() || wbGroup->allocationFailed() || !groupMixing->ready()) {
+        if ((grouped && (xbGroup->allocationFailed() || wbGroup->allocationFailed())) || !groupMixing->ready()) {
             delete groupMixing;
             delete wbGroup;
             delete xbGroup;
@@ -182,6 +189,13 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     }
     // The sources of a group: `count` from `first` (always 1 when not grouped).
     auto countFrom = [&](int first) { return grouped ? minimum(width, xSize[along] - first % xSize[along]) : 1; };
+    // Likewise for the primal step, and its views of a group of sources.
+    auto mixingCountFrom = [&](int first) {
+        return groupedMixing ? minimum(mixingWidth, xSize[along] - first % xSize[along]) : 1;
+    };
+    auto mixingGroup = [&](const NdimData& a, int first, int count) {
+        return sliceGroup(a, *dims, first, count, groupedMixing ? along : -1);
+    };
     auto group = [&](const NdimData& a, int first, int count) {
         return sliceGroup(a, *dims, first, count, grouped ? along : -1);
     };
@@ -217,10 +231,10 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     for (int iteration = 1; iteration < maxIterations; ++iteration) {
         // Primal step for every source, then extrapolation into S.
         for (int i = 0; i < numSlices;) {
-            const int count = countFrom(i);
-            NdimData s = group(S, i, count);
-            NdimData r = group(primal, i, count);
-            if (grouped) {
+            const int count = mixingCountFrom(i);
+            NdimData s = mixingGroup(S, i, count);
+            NdimData r = mixingGroup(primal, i, count);
+            if (groupedMixing) {
                 groupMixing->run(i, count, along, s, r, true, false, onePlusTheta, minusTheta);
             } else {
                 NdimData xb = get_current_x_slice();
@@ -254,10 +268,10 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
 
     // Last primal step; its extrapolated point is the result.
     for (int i = 0; i < numSlices;) {
-        const int count = countFrom(i);
-        NdimData s = group(S, i, count);
-        NdimData r = group(primal, i, count);
-        if (grouped) {
+        const int count = mixingCountFrom(i);
+        NdimData s = mixingGroup(S, i, count);
+        NdimData r = mixingGroup(primal, i, count);
+        if (groupedMixing) {
             groupMixing->run(i, count, along, s, r, false, nonNegative, onePlusTheta, minusTheta);
         } else {
             NdimData xb = get_current_x_slice();
