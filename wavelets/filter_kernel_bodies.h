@@ -303,6 +303,62 @@ VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, c
     }
 }
 
+// Synthesis into an output whose positions are neighbours in memory while
+// its lanes lie apart (a slice written across the layout of its inputs):
+// the sums of TILE positions of a group of lanes are formed into a small
+// tile, then each lane's TILE positions are stored together, one cache line
+// instead of one line per output. Positions and lanes left over take the
+// general path.
+const int TILE = 8;
+
+VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
+                                               double* out, Offset outAcross, int n, int lanes, const int* offsets,
+                                               const FilterPair& f) {
+    Offset loRows[TILE][ROWS_AT_ONCE];
+    Offset hiRows[TILE][ROWS_AT_ONCE];
+    const int W = ACROSS_SYNTHESIS;
+    const bool prefetch = n >= PREFETCH_MINIMUM;
+    int i0 = 0;
+    for (; i0 + TILE <= n; i0 += TILE) {
+        for (int t = 0; t < TILE; ++t) {
+            for (int k = 0; k < f.taps; ++k) {
+                int p = i0 + t - offsets[k];
+                if (p < 0) p += n;
+                loRows[t][k] = p * loAlong;
+                hiRows[t][k] = p * hiAlong;
+            }
+        }
+        if (prefetch && i0 + TILE + PREFETCH_DISTANCE < n) {
+            const int p = i0 + TILE + PREFETCH_DISTANCE;
+            prefetchRows(lo + p * loAlong, lanes, nullptr, 0, nullptr, 0);
+            prefetchRows(hi + p * hiAlong, lanes, nullptr, 0, nullptr, 0);
+        }
+        int b = 0;
+        for (; b + W <= lanes; b += W) {
+            double tile[TILE][W];
+            for (int t = 0; t < TILE; ++t) {
+                synthesisLanesAt<W, true>(lo + b, hi + b, loRows[t], hiRows[t], f, tile[t], 1);
+            }
+            for (int w = 0; w < W; ++w) {
+                double* o = out + (b + w) * outAcross + i0;
+                for (int t = 0; t < TILE; ++t) o[t] = tile[t][w];
+            }
+        }
+        for (int t = 0; t < TILE; ++t) {
+            synthesisLaneTail<W / 2, false>(lo, loAlong, hi, hiAlong, i0 + t, n, b, lanes, offsets, f, out + i0 + t,
+                                            outAcross);
+        }
+    }
+    for (int i = i0; i < n; ++i) {
+        int b = 0;
+        for (; b + W <= lanes; b += W) {
+            synthesisLanes<W, false>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, out + i + b * outAcross,
+                                     outAcross);
+        }
+        synthesisLaneTail<W / 2, false>(lo, loAlong, hi, hiAlong, i, n, b, lanes, offsets, f, out + i, outAcross);
+    }
+}
+
 // The four kernels of filter_kernels.h, for this instruction set.
 VANTEL_KERNEL_TARGET void analysisAlongKernel(const double* extension, int n, const int* reads,
                                               const FilterPair& filters, double* lo, Offset loStep, double* hi,
@@ -340,6 +396,8 @@ VANTEL_KERNEL_TARGET void synthesisAcrossKernel(const double* lo, Offset loAlong
                                                 const int* offsets, const FilterPair& filters) {
     if (outAcross == 1) {
         synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, n, lanes, offsets, filters);
+    } else if (outAlong == 1 && filters.taps <= ROWS_AT_ONCE) {
+        synthesisAcrossTiled(lo, loAlong, hi, hiAlong, out, outAcross, n, lanes, offsets, filters);
     } else {
         synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, n, lanes, offsets, filters);
     }
