@@ -79,6 +79,44 @@ void synthesisVector(const double* low, Offset lowStep, const double* high, Offs
     synthesisAlong(lowExtension, highExtension, head, reads, filters, out, outStep);
 }
 
+// A dimension other than dim along which lo and hi both have step 1 and
+// the input has more than one vector, when the input's vectors are read
+// along (step 1) but lo's and hi's are not: the pass then writes across the
+// layout of its input, and takes TILE_VECTORS neighbouring vectors at once
+// through the tile (see tiledAnalysis). -1 otherwise.
+int tileDimension(const Region& in, const Region& lo, const Region& hi, int dim, const PassScratch& scratch) {
+    if (in.steps[dim] != 1 || (lo.steps[dim] == 1 && hi.steps[dim] == 1)) return -1;
+    const int n = in.sizes[dim];
+    if (scratch.tile == nullptr || scratch.tileLength < 2 * static_cast<std::size_t>(TILE_VECTORS) * n) return -1;
+    for (int k = 0; k < 4; ++k) {
+        if (k != dim && in.sizes[k] >= TILE_VECTORS && lo.steps[k] == 1 && hi.steps[k] == 1) return k;
+    }
+    return -1;
+}
+
+// `count` (at most TILE_VECTORS) vectors side by side along e, each filtered
+// into the tile as the pass filters any vector, then stored position by
+// position: the outputs of all of them at one position are neighbours.
+void tiledAnalysis(const double* source, Offset sourceAcross, int count, int n, int maxOffset, const int* offsets,
+                   const FilterPair& filters, double* low, Offset lowStep, double* high, Offset highStep,
+                   const PassScratch& scratch) {
+    double* tileLow = scratch.tile;
+    double* tileHigh = scratch.tile + static_cast<std::size_t>(TILE_VECTORS) * n;
+    for (int c = 0; c < count; ++c) {
+        analysisVector(source + c * sourceAcross, 1, n, maxOffset, offsets, filters,
+                       tileLow + static_cast<Offset>(c) * n, 1, tileHigh + static_cast<Offset>(c) * n, 1,
+                       scratch.extension[0]);
+    }
+    for (int i = 0; i < n; ++i) {
+        double* l = low + i * lowStep;
+        double* h = high + i * highStep;
+        for (int c = 0; c < count; ++c) {
+            l[c] = tileLow[static_cast<Offset>(c) * n + i];
+            h[c] = tileHigh[static_cast<Offset>(c) * n + i];
+        }
+    }
+}
+
 bool isEmpty(const Region& r) {
     for (int k = 0; k < 4; ++k) {
         if (r.sizes[k] < 1) return true;
@@ -107,6 +145,22 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
     const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
     const Region* inputs[1] = {&in};
     const int across = acrossDimension(inputs, 1, dim);
+    const int tiled = across < 0 ? tileDimension(in, lo, hi, dim, scratch) : -1;
+    if (tiled >= 0) {
+        const OuterLoop outer(in, dim, tiled);
+        for (int v = 0; v < outer.total; ++v) {
+            const double* source = in.data + outer.offset(in, v);
+            double* low = lo.data + outer.offset(lo, v);
+            double* high = hi.data + outer.offset(hi, v);
+            for (int c = 0; c < in.sizes[tiled]; c += TILE_VECTORS) {
+                const int count = in.sizes[tiled] - c < TILE_VECTORS ? in.sizes[tiled] - c : TILE_VECTORS;
+                tiledAnalysis(source + static_cast<Offset>(c) * in.steps[tiled], in.steps[tiled], count, n,
+                              maxOffset, scratch.offsets, filters, low + c, lo.steps[dim], high + c, hi.steps[dim],
+                              scratch);
+            }
+        }
+        return;
+    }
     const OuterLoop outer(in, dim, across);
     for (int v = 0; v < outer.total; ++v) {
         const double* source = in.data + outer.offset(in, v);

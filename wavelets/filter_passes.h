@@ -23,13 +23,21 @@ struct Region {
 };
 
 // Memory a pass may use: two periodic extensions of at least
-// `extensionLength` doubles each and tap offsets for `offsetCount` taps.
+// `extensionLength` doubles each, tap offsets for `offsetCount` taps and,
+// optionally (null: none), `tileLength` doubles for the outputs of
+// TILE_VECTORS vectors at once.
 struct PassScratch {
     double* extension[2];
     std::size_t extensionLength;
     int* offsets;
     int offsetCount;
+    double* tile;
+    std::size_t tileLength;
 };
+
+// Vectors an analysis pass filters into the tile together (see
+// filter_passes.cpp).
+const int TILE_VECTORS = 8;
 
 // True when the scratch serves vectors of n entries and the given taps.
 bool scratchFits(const PassScratch& scratch, int n, int taps);

@@ -16,6 +16,8 @@ TransformScratch::TransformScratch() : slab_(nullptr), slabCapacity_(0), pack_(n
     scratch_.extensionLength = 0;
     scratch_.offsets = nullptr;
     scratch_.offsetCount = 0;
+    scratch_.tile = nullptr;
+    scratch_.tileLength = 0;
 }
 
 TransformScratch::~TransformScratch() { release(); }
@@ -24,6 +26,7 @@ void TransformScratch::release() {
     std::free(scratch_.extension[0]);
     std::free(scratch_.extension[1]);
     std::free(scratch_.offsets);
+    std::free(scratch_.tile);
     std::free(slab_);
     std::free(pack_);
     scratch_.extension[0] = nullptr;
@@ -31,6 +34,8 @@ void TransformScratch::release() {
     scratch_.extensionLength = 0;
     scratch_.offsets = nullptr;
     scratch_.offsetCount = 0;
+    scratch_.tile = nullptr;
+    scratch_.tileLength = 0;
     slab_ = nullptr;
     slabCapacity_ = 0;
     pack_ = nullptr;
@@ -47,6 +52,10 @@ void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, 
     scratch_.extensionLength = length;
     scratch_.offsets = static_cast<int*>(std::malloc(sizeof(int) * static_cast<std::size_t>(taps)));
     scratch_.offsetCount = taps;
+    // Low and high outputs of TILE_VECTORS vectors.
+    const std::size_t tile = 2 * static_cast<std::size_t>(TILE_VECTORS) * static_cast<std::size_t>(maxLength);
+    scratch_.tile = allocateDoubles(tile);
+    scratch_.tileLength = scratch_.tile != nullptr ? tile : 0;
     slab_ = allocateDoubles(slabCount);
     slabCapacity_ = slabCount;
     pack_ = allocateDoubles(packCount);

@@ -1,6 +1,7 @@
 // Memory of the fast transform paths, held by the transform object next to
-// its one-slice buffers and sized with them: the periodic extensions and tap
-// offsets of the filter passes, room for the intermediate approximation
+// its one-slice buffers and sized with them: the periodic extensions, tap
+// offsets and output tile of the filter passes, room for the intermediate
+// approximation
 // of a group of neighbouring one-dimensional slices and, for groups whose
 // positions lie far apart in memory, room for a second one (see
 // fastTransform1D). Nothing is allocated
