@@ -1,12 +1,10 @@
 // Memory of the fast transform paths, held by the transform object next to
 // its one-slice buffers and sized with them: the periodic extensions, tap
 // offsets and output tile of the filter passes, room for the intermediate
-// approximation
-// of a group of neighbouring one-dimensional slices and, for groups whose
-// positions lie far apart in memory, room for a second one (see
-// fastTransform1D). Nothing is allocated
-// during a transform; a path whose memory is missing or too small is not
-// taken.
+// approximation of a group of neighbouring one-dimensional slices and, for
+// groups whose positions lie far apart in memory, room for a second one
+// (see fastTransform1D). Nothing is allocated during a transform; a path
+// whose memory is missing or too small is not taken.
 #ifndef VANTEL_WAVELETS_TRANSFORM_SCRATCH_H
 #define VANTEL_WAVELETS_TRANSFORM_SCRATCH_H
 
