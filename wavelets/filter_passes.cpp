@@ -117,6 +117,34 @@ void tiledAnalysis(const double* source, Offset sourceAcross, int count, int n, 
     }
 }
 
+// A dimension other than dim along which every input that is not read
+// along (step 1 along dim) has step 1, when at least one is not: a
+// synthesis pass reads such an input across its layout, and gathers
+// TILE_VECTORS neighbouring vectors of it at once into the tile, a cache
+// line per position, before filtering them (see synthesisPass). -1
+// otherwise.
+int gatherDimension(const Region& lo, const Region& hi, const Region& out, int dim, const PassScratch& scratch) {
+    const bool loAlong = lo.steps[dim] == 1;
+    const bool hiAlong = hi.steps[dim] == 1;
+    if (loAlong && hiAlong) return -1;
+    const int n = out.sizes[dim];
+    if (scratch.tile == nullptr || scratch.tileLength < 2 * static_cast<std::size_t>(TILE_VECTORS) * n) return -1;
+    for (int k = 0; k < 4; ++k) {
+        if (k == dim || out.sizes[k] < TILE_VECTORS) continue;
+        if ((loAlong || lo.steps[k] == 1) && (hiAlong || hi.steps[k] == 1)) return k;
+    }
+    return -1;
+}
+
+// tile[c*n + i] = v[c + i*step] for c < count, i < n: count neighbouring
+// vectors, each made contiguous.
+void gatherVectors(const double* v, Offset step, int count, int n, double* tile) {
+    for (int i = 0; i < n; ++i) {
+        const double* row = v + i * step;
+        for (int c = 0; c < count; ++c) tile[static_cast<Offset>(c) * n + i] = row[c];
+    }
+}
+
 bool isEmpty(const Region& r) {
     for (int k = 0; k < 4; ++k) {
         if (r.sizes[k] < 1) return true;
@@ -187,6 +215,36 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
         // Read through stretches that start maxOffset entries early, tap k
         // of output i is entry i + maxOffset - offset[k] of the stretch.
         for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
+    }
+    const int gathered = across < 0 ? gatherDimension(lo, hi, out, dim, scratch) : -1;
+    if (gathered >= 0) {
+        double* tileLow = scratch.tile;
+        double* tileHigh = scratch.tile + static_cast<std::size_t>(TILE_VECTORS) * n;
+        const bool gatherLow = lo.steps[dim] != 1;
+        const bool gatherHigh = hi.steps[dim] != 1;
+        const OuterLoop outer(out, dim, gathered);
+        for (int v = 0; v < outer.total; ++v) {
+            const double* low = lo.data + outer.offset(lo, v);
+            const double* high = hi.data + outer.offset(hi, v);
+            double* target = out.data + outer.offset(out, v);
+            for (int c = 0; c < out.sizes[gathered]; c += TILE_VECTORS) {
+                const int count = out.sizes[gathered] - c < TILE_VECTORS ? out.sizes[gathered] - c : TILE_VECTORS;
+                const double* lowGroup = low + static_cast<Offset>(c) * lo.steps[gathered];
+                const double* highGroup = high + static_cast<Offset>(c) * hi.steps[gathered];
+                if (gatherLow) gatherVectors(lowGroup, lo.steps[dim], count, n, tileLow);
+                if (gatherHigh) gatherVectors(highGroup, hi.steps[dim], count, n, tileHigh);
+                for (int l = 0; l < count; ++l) {
+                    const double* a = gatherLow ? tileLow + static_cast<Offset>(l) * n : lowGroup + l * lo.steps[gathered];
+                    const double* b =
+                        gatherHigh ? tileHigh + static_cast<Offset>(l) * n : highGroup + l * hi.steps[gathered];
+                    synthesisVector(a, gatherLow ? 1 : lo.steps[dim], b, gatherHigh ? 1 : hi.steps[dim], n, maxOffset,
+                                    scratch.offsets, filters,
+                                    target + static_cast<Offset>(c + l) * out.steps[gathered], out.steps[dim],
+                                    scratch.extension[0], scratch.extension[1]);
+                }
+            }
+        }
+        return;
     }
     const OuterLoop outer(out, dim, across);
     for (int v = 0; v < outer.total; ++v) {
