@@ -377,3 +377,17 @@ TEST(FastKernels, GroupTransformWithAndWithoutDenseApproximations) {
         }
     });
 }
+
+// The tile of the passes is held only for vectors short enough for it to
+// stay small (8 MB at most); a long vector's object does not reserve
+// sixteen times its length for it.
+TEST(FastKernels, TheTileOfThePassesStaysSmall) {
+    TransformScratch shortVectors;
+    shortVectors.allocate(4096, 4, 0);
+    EXPECT_NE(shortVectors.passes().tile, nullptr);
+    EXPECT_GE(shortVectors.passes().tileLength, 2u * TILE_VECTORS * 4096u);
+    TransformScratch longVectors;
+    longVectors.allocate(1 << 20, 4, 0);
+    EXPECT_EQ(longVectors.passes().tile, nullptr);
+    EXPECT_EQ(longVectors.passes().tileLength, 0u);
+}

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The most memory the tile of the filter passes takes, in doubles (8 MB).
+const std::size_t TILE_DOUBLES = std::size_t(1) << 20;
+
 double* allocateDoubles(std::size_t count) {
     return count > 0 ? static_cast<double*>(std::malloc(sizeof(double) * count)) : nullptr;
 }
@@ -52,9 +55,11 @@ void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, 
     scratch_.extensionLength = length;
     scratch_.offsets = static_cast<int*>(std::malloc(sizeof(int) * static_cast<std::size_t>(taps)));
     scratch_.offsetCount = taps;
-    // Low and high outputs of TILE_VECTORS vectors.
+    // Low and high outputs of TILE_VECTORS vectors, for vectors short enough
+    // for that to stay in the caches (longer ones take the passes' general
+    // path).
     const std::size_t tile = 2 * static_cast<std::size_t>(TILE_VECTORS) * static_cast<std::size_t>(maxLength);
-    scratch_.tile = allocateDoubles(tile);
+    scratch_.tile = tile <= TILE_DOUBLES ? allocateDoubles(tile) : nullptr;
     scratch_.tileLength = scratch_.tile != nullptr ? tile : 0;
     slab_ = allocateDoubles(slabCount);
     slabCapacity_ = slabCount;
