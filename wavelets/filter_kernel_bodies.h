@@ -39,11 +39,61 @@ VANTEL_KERNEL_TARGET inline void prefetchRows(const double* row, int lanes, doub
     }
 }
 
-template <int W, bool UNIT>
-VANTEL_KERNEL_TARGET inline void analysisBlockAlong(const double* __restrict extension,
-                                                    const int* __restrict offsets, const FilterPair& f,
-                                                    double* __restrict lo, Offset loStep, double* __restrict hi,
-                                                    Offset hiStep) {
+// Where tap k of a block reads, as an offset from the block's first input
+// element: lowRow(k) in the (low) input, highRow(k) in the high input of a
+// synthesis. One kind per shape of work; the blocks below are the same for
+// all, so every output sums the same terms in the same order.
+
+// One vector in contiguous memory (or its wrapped copy): entry i + reads[k].
+struct AlongRows {
+    const int* reads;
+    VANTEL_KERNEL_TARGET Offset lowRow(int k) const { return reads[k]; }
+    VANTEL_KERNEL_TARGET Offset highRow(int k) const { return reads[k]; }
+};
+
+// Position i of a group of n positions, analysis: the row at i + offsets[k],
+// wrapped once since offsets are below n.
+struct AnalysisRows {
+    const int* offsets;
+    int i;
+    int n;
+    Offset along;
+    VANTEL_KERNEL_TARGET Offset lowRow(int k) const {
+        int p = i + offsets[k];
+        if (p >= n) p -= n;
+        return p * along;
+    }
+};
+
+// Position i of a group, synthesis: the row at i - offsets[k], wrapped.
+struct SynthesisRows {
+    const int* offsets;
+    int i;
+    int n;
+    Offset lowAlong;
+    Offset highAlong;
+    VANTEL_KERNEL_TARGET int position(int k) const {
+        const int p = i - offsets[k];
+        return p < 0 ? p + n : p;
+    }
+    VANTEL_KERNEL_TARGET Offset lowRow(int k) const { return position(k) * lowAlong; }
+    VANTEL_KERNEL_TARGET Offset highRow(int k) const { return position(k) * highAlong; }
+};
+
+// Rows found beforehand, once for all the lanes of a position.
+struct FoundRows {
+    const Offset* low;
+    const Offset* high;
+    VANTEL_KERNEL_TARGET Offset lowRow(int k) const { return low[k]; }
+    VANTEL_KERNEL_TARGET Offset highRow(int k) const { return high[k]; }
+};
+
+// W outputs of the analysis pair: neighbours along a vector (along) or
+// lanes of one position (across); lo[w*loStep], hi[w*hiStep].
+template <int W, bool UNIT, typename Rows>
+VANTEL_KERNEL_TARGET inline void analysisBlock(const double* __restrict in, const Rows& rows, const FilterPair& f,
+                                               double* __restrict lo, Offset loStep, double* __restrict hi,
+                                               Offset hiStep) {
     double sumLow[W];
     double sumHigh[W];
     for (int w = 0; w < W; ++w) {
@@ -51,7 +101,7 @@ VANTEL_KERNEL_TARGET inline void analysisBlockAlong(const double* __restrict ext
         sumHigh[w] = 0.0;
     }
     for (int k = 0; k < f.taps; ++k) {
-        const double* e = extension + offsets[k];
+        const double* e = in + rows.lowRow(k);
         const double cl = f.low[k];
         const double ch = f.high[k];
         for (int w = 0; w < W; ++w) {
@@ -65,16 +115,17 @@ VANTEL_KERNEL_TARGET inline void analysisBlockAlong(const double* __restrict ext
     }
 }
 
-template <int W, bool UNIT>
-VANTEL_KERNEL_TARGET inline void synthesisBlockAlong(const double* __restrict loExtension,
-                                                     const double* __restrict hiExtension,
-                                                     const int* __restrict offsets, const FilterPair& f,
-                                                     double* __restrict out, Offset outStep) {
+// W outputs of the synthesis pair, out[w*outStep]: the low term, then the
+// high term, at every tap.
+template <int W, bool UNIT, typename Rows>
+VANTEL_KERNEL_TARGET inline void synthesisBlock(const double* __restrict lo, const double* __restrict hi,
+                                                const Rows& rows, const FilterPair& f, double* __restrict out,
+                                                Offset outStep) {
     double sum[W];
     for (int w = 0; w < W; ++w) sum[w] = 0.0;
     for (int k = 0; k < f.taps; ++k) {
-        const double* a = loExtension + offsets[k];
-        const double* b = hiExtension + offsets[k];
+        const double* a = lo + rows.lowRow(k);
+        const double* b = hi + rows.highRow(k);
         const double cl = f.low[k];
         const double ch = f.high[k];
         for (int w = 0; w < W; ++w) {
@@ -92,7 +143,8 @@ VANTEL_KERNEL_TARGET inline void analysisAlongTail(const double* extension, int 
                                                    const FilterPair& f, double* lo, Offset loStep, double* hi,
                                                    Offset hiStep) {
     if (i + W <= n) {
-        analysisBlockAlong<W, UNIT>(extension + i, offsets, f, lo + i * loStep, loStep, hi + i * hiStep, hiStep);
+        analysisBlock<W, UNIT>(extension + i, AlongRows{offsets}, f, lo + i * loStep, loStep, hi + i * hiStep,
+                               hiStep);
         i += W;
     }
     if constexpr (W > 1) analysisAlongTail<W / 2, UNIT>(extension, i, n, offsets, f, lo, loStep, hi, hiStep);
@@ -103,7 +155,7 @@ VANTEL_KERNEL_TARGET inline void synthesisAlongTail(const double* loExtension, c
                                                     int n, const int* offsets, const FilterPair& f, double* out,
                                                     Offset outStep) {
     if (i + W <= n) {
-        synthesisBlockAlong<W, UNIT>(loExtension + i, hiExtension + i, offsets, f, out + i * outStep, outStep);
+        synthesisBlock<W, UNIT>(loExtension + i, hiExtension + i, AlongRows{offsets}, f, out + i * outStep, outStep);
         i += W;
     }
     if constexpr (W > 1) synthesisAlongTail<W / 2, UNIT>(loExtension, hiExtension, i, n, offsets, f, out, outStep);
@@ -114,8 +166,8 @@ VANTEL_KERNEL_TARGET void analysisAlongAll(const double* extension, int n, const
                                            double* lo, Offset loStep, double* hi, Offset hiStep) {
     int i = 0;
     for (; i + ALONG_ANALYSIS <= n; i += ALONG_ANALYSIS) {
-        analysisBlockAlong<ALONG_ANALYSIS, UNIT>(extension + i, offsets, f, lo + i * loStep, loStep,
-                                                 hi + i * hiStep, hiStep);
+        analysisBlock<ALONG_ANALYSIS, UNIT>(extension + i, AlongRows{offsets}, f, lo + i * loStep, loStep,
+                                            hi + i * hiStep, hiStep);
     }
     analysisAlongTail<ALONG_ANALYSIS / 2, UNIT>(extension, i, n, offsets, f, lo, loStep, hi, hiStep);
 }
@@ -125,85 +177,10 @@ VANTEL_KERNEL_TARGET void synthesisAlongAll(const double* loExtension, const dou
                                             const int* offsets, const FilterPair& f, double* out, Offset outStep) {
     int i = 0;
     for (; i + ALONG_SYNTHESIS <= n; i += ALONG_SYNTHESIS) {
-        synthesisBlockAlong<ALONG_SYNTHESIS, UNIT>(loExtension + i, hiExtension + i, offsets, f, out + i * outStep,
-                                                   outStep);
+        synthesisBlock<ALONG_SYNTHESIS, UNIT>(loExtension + i, hiExtension + i, AlongRows{offsets}, f,
+                                              out + i * outStep, outStep);
     }
     synthesisAlongTail<ALONG_SYNTHESIS / 2, UNIT>(loExtension, hiExtension, i, n, offsets, f, out, outStep);
-}
-
-// W lanes of one position from rows found beforehand: tap k reads
-// lo + loRows[k] and hi + hiRows[k] (the rows' offsets, their wrap already
-// taken).
-template <int W, bool UNIT>
-VANTEL_KERNEL_TARGET inline void synthesisLanesAt(const double* __restrict lo, const double* __restrict hi,
-                                                  const Offset* __restrict loRows, const Offset* __restrict hiRows,
-                                                  const FilterPair& f, double* __restrict out, Offset outAcross) {
-    double sum[W];
-    for (int w = 0; w < W; ++w) sum[w] = 0.0;
-    for (int k = 0; k < f.taps; ++k) {
-        const double* a = lo + loRows[k];
-        const double* b = hi + hiRows[k];
-        const double cl = f.low[k];
-        const double ch = f.high[k];
-        for (int w = 0; w < W; ++w) {
-            sum[w] += a[w] * cl;
-            sum[w] += b[w] * ch;
-        }
-    }
-    for (int w = 0; w < W; ++w) out[UNIT ? w : w * outAcross] = sum[w];
-}
-
-// W lanes of position i: tap k reads the row at position i + offsets[k]
-// (analysis) or i - offsets[k] (synthesis), wrapped once since offsets are
-// below n.
-template <int W, bool UNIT>
-VANTEL_KERNEL_TARGET inline void analysisLanes(const double* __restrict in, Offset inAlong, int i, int n,
-                                               const int* __restrict offsets, const FilterPair& f,
-                                               double* __restrict lo, Offset loAcross, double* __restrict hi,
-                                               Offset hiAcross) {
-    double sumLow[W];
-    double sumHigh[W];
-    for (int w = 0; w < W; ++w) {
-        sumLow[w] = 0.0;
-        sumHigh[w] = 0.0;
-    }
-    for (int k = 0; k < f.taps; ++k) {
-        int p = i + offsets[k];
-        if (p >= n) p -= n;
-        const double* row = in + p * inAlong;
-        const double cl = f.low[k];
-        const double ch = f.high[k];
-        for (int w = 0; w < W; ++w) {
-            sumLow[w] += row[w] * cl;
-            sumHigh[w] += row[w] * ch;
-        }
-    }
-    for (int w = 0; w < W; ++w) {
-        lo[UNIT ? w : w * loAcross] = sumLow[w];
-        hi[UNIT ? w : w * hiAcross] = sumHigh[w];
-    }
-}
-
-template <int W, bool UNIT>
-VANTEL_KERNEL_TARGET inline void synthesisLanes(const double* __restrict lo, Offset loAlong,
-                                                const double* __restrict hi, Offset hiAlong, int i, int n,
-                                                const int* __restrict offsets, const FilterPair& f,
-                                                double* __restrict out, Offset outAcross) {
-    double sum[W];
-    for (int w = 0; w < W; ++w) sum[w] = 0.0;
-    for (int k = 0; k < f.taps; ++k) {
-        int p = i - offsets[k];
-        if (p < 0) p += n;
-        const double* a = lo + p * loAlong;
-        const double* b = hi + p * hiAlong;
-        const double cl = f.low[k];
-        const double ch = f.high[k];
-        for (int w = 0; w < W; ++w) {
-            sum[w] += a[w] * cl;
-            sum[w] += b[w] * ch;
-        }
-    }
-    for (int w = 0; w < W; ++w) out[UNIT ? w : w * outAcross] = sum[w];
 }
 
 // The lanes from b on, fewer than 2W: a group of W if they reach it, then
@@ -213,8 +190,8 @@ VANTEL_KERNEL_TARGET inline void analysisLaneTail(const double* in, Offset inAlo
                                                   const int* offsets, const FilterPair& f, double* lo,
                                                   Offset loAcross, double* hi, Offset hiAcross) {
     if (b + W <= lanes) {
-        analysisLanes<W, UNIT>(in + b, inAlong, i, n, offsets, f, lo + b * loAcross, loAcross, hi + b * hiAcross,
-                               hiAcross);
+        analysisBlock<W, UNIT>(in + b, AnalysisRows{offsets, i, n, inAlong}, f, lo + b * loAcross, loAcross,
+                               hi + b * hiAcross, hiAcross);
         b += W;
     }
     if constexpr (W > 1) analysisLaneTail<W / 2, UNIT>(in, inAlong, i, n, b, lanes, offsets, f, lo, loAcross, hi,
@@ -227,7 +204,8 @@ VANTEL_KERNEL_TARGET inline void synthesisLaneTail(const double* lo, Offset loAl
                                                    const int* offsets, const FilterPair& f, double* out,
                                                    Offset outAcross) {
     if (b + W <= lanes) {
-        synthesisLanes<W, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, out + b * outAcross, outAcross);
+        synthesisBlock<W, UNIT>(lo + b, hi + b, SynthesisRows{offsets, i, n, loAlong, hiAlong}, f, out + b * outAcross,
+                                outAcross);
         b += W;
     }
     if constexpr (W > 1) synthesisLaneTail<W / 2, UNIT>(lo, loAlong, hi, hiAlong, i, n, b, lanes, offsets, f, out,
@@ -256,8 +234,8 @@ VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, do
         }
         int b = 0;
         for (; b + ACROSS_ANALYSIS <= lanes; b += ACROSS_ANALYSIS) {
-            analysisLanes<ACROSS_ANALYSIS, UNIT>(in + b, inAlong, i, n, offsets, f, l + b * loAcross, loAcross,
-                                                 h + b * hiAcross, hiAcross);
+            analysisBlock<ACROSS_ANALYSIS, UNIT>(in + b, AnalysisRows{offsets, i, n, inAlong}, f, l + b * loAcross,
+                                                 loAcross, h + b * hiAcross, hiAcross);
         }
         analysisLaneTail<ACROSS_ANALYSIS / 2, UNIT>(in, inAlong, i, n, b, lanes, offsets, f, l, loAcross, h,
                                                     hiAcross);
@@ -290,12 +268,12 @@ VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, c
                 hiRows[k] = p * hiAlong;
             }
             for (; b + ACROSS_SYNTHESIS <= lanes; b += ACROSS_SYNTHESIS) {
-                synthesisLanesAt<ACROSS_SYNTHESIS, UNIT>(lo + b, hi + b, loRows, hiRows, f, o + b * outAcross,
-                                                         outAcross);
+                synthesisBlock<ACROSS_SYNTHESIS, UNIT>(lo + b, hi + b, FoundRows{loRows, hiRows}, f,
+                                                       o + b * outAcross, outAcross);
             }
         }
         for (; b + ACROSS_SYNTHESIS <= lanes; b += ACROSS_SYNTHESIS) {
-            synthesisLanes<ACROSS_SYNTHESIS, UNIT>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f,
+            synthesisBlock<ACROSS_SYNTHESIS, UNIT>(lo + b, hi + b, SynthesisRows{offsets, i, n, loAlong, hiAlong}, f,
                                                    o + b * outAcross, outAcross);
         }
         synthesisLaneTail<ACROSS_SYNTHESIS / 2, UNIT>(lo, loAlong, hi, hiAlong, i, n, b, lanes, offsets, f, o,
@@ -337,7 +315,7 @@ VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong,
         for (; b + W <= lanes; b += W) {
             double tile[TILE][W];
             for (int t = 0; t < TILE; ++t) {
-                synthesisLanesAt<W, true>(lo + b, hi + b, loRows[t], hiRows[t], f, tile[t], 1);
+                synthesisBlock<W, true>(lo + b, hi + b, FoundRows{loRows[t], hiRows[t]}, f, tile[t], 1);
             }
             for (int w = 0; w < W; ++w) {
                 double* o = out + (b + w) * outAcross + i0;
@@ -352,8 +330,8 @@ VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong,
     for (int i = i0; i < n; ++i) {
         int b = 0;
         for (; b + W <= lanes; b += W) {
-            synthesisLanes<W, false>(lo + b, loAlong, hi + b, hiAlong, i, n, offsets, f, out + i + b * outAcross,
-                                     outAcross);
+            synthesisBlock<W, false>(lo + b, hi + b, SynthesisRows{offsets, i, n, loAlong, hiAlong}, f,
+                                     out + i + b * outAcross, outAcross);
         }
         synthesisLaneTail<W / 2, false>(lo, loAlong, hi, hiAlong, i, n, b, lanes, offsets, f, out + i, outAcross);
     }
