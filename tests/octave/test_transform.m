@@ -12,6 +12,7 @@ function tests = test_transform()
     'usage text and no output below two inputs', @usage;
     'verbose notices in order, after the direction message', @verbose_notices;
     'the input is left unchanged', @input_unchanged;
+    'results of several megabytes equal those of their rows', @large_results;
   };
 end
 
@@ -147,4 +148,18 @@ function input_unchanged()
   copy = wx;
   vantel(wx, -1);
   expect_true(isequal(wx, copy), 'backward changed its input');
+end
+
+function large_results()
+  % 16 MB forward and 4 MB backward results (the module may allocate large
+  % results its own way): every row equals the transform of that row alone.
+  x = randn(8, 65536);
+  wx = vantel(x, 1);
+  expect_true(isequal(size(wx), [8 262144]), 'forward size %s', mat2str(size(wx)));
+  xr = vantel(wx, -1);
+  for r = [1 5 8]
+    expect_true(isequal(wx(r, :), vantel(x(r, :), 1)), 'forward row %d', r);
+    expect_true(isequal(xr(r, :), vantel(wx(r, :), -1)), 'backward row %d', r);
+  end
+  expect_close(xr, x, 1e-10, 'round trip');
 end
