@@ -78,6 +78,13 @@ struct SynthesisRows {
     }
     VANTEL_KERNEL_TARGET Offset lowRow(int k) const { return position(k) * lowAlong; }
     VANTEL_KERNEL_TARGET Offset highRow(int k) const { return position(k) * highAlong; }
+    // All taps' rows at once, for FoundRows.
+    VANTEL_KERNEL_TARGET void find(int taps, Offset* low, Offset* high) const {
+        for (int k = 0; k < taps; ++k) {
+            low[k] = lowRow(k);
+            high[k] = highRow(k);
+        }
+    }
 };
 
 // Rows found beforehand, once for all the lanes of a position.
@@ -261,12 +268,7 @@ VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, c
         int b = 0;
         if (rowsFirst) {
             // The rows of a position are found once for all its lanes.
-            for (int k = 0; k < f.taps; ++k) {
-                int p = i - offsets[k];
-                if (p < 0) p += n;
-                loRows[k] = p * loAlong;
-                hiRows[k] = p * hiAlong;
-            }
+            SynthesisRows{offsets, i, n, loAlong, hiAlong}.find(f.taps, loRows, hiRows);
             for (; b + ACROSS_SYNTHESIS <= lanes; b += ACROSS_SYNTHESIS) {
                 synthesisBlock<ACROSS_SYNTHESIS, UNIT>(lo + b, hi + b, FoundRows{loRows, hiRows}, f,
                                                        o + b * outAcross, outAcross);
@@ -299,12 +301,7 @@ VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong,
     int i0 = 0;
     for (; i0 + TILE <= n; i0 += TILE) {
         for (int t = 0; t < TILE; ++t) {
-            for (int k = 0; k < f.taps; ++k) {
-                int p = i0 + t - offsets[k];
-                if (p < 0) p += n;
-                loRows[t][k] = p * loAlong;
-                hiRows[t][k] = p * hiAlong;
-            }
+            SynthesisRows{offsets, i0 + t, n, loAlong, hiAlong}.find(f.taps, loRows[t], hiRows[t]);
         }
         if (prefetch && i0 + TILE + PREFETCH_DISTANCE < n) {
             const int p = i0 + TILE + PREFETCH_DISTANCE;
