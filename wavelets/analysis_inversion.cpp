@@ -163,11 +163,11 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     // layout: one sweep over the proximal arguments per group instead of one
     // per source.
     const int mixingWidth = along < 0 ? 1 : minimum(MIXING_LANES, xSize[along]);
-    const bool groupedMixing = mixingWidth > 1;
+    const bool groupedMixing = mixingWidth > 1;  // whenever grouped, and more often
     NdimData* xbGroup = nullptr;
     NdimData* wbGroup = nullptr;
     GroupMixing* groupMixing = nullptr;
-    if (grouped || groupedMixing) {
+    if (groupedMixing) {
         const int d = (*dims)[0];
         if (grouped) {
             int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
