@@ -84,14 +84,36 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
         const int count = extents[0] * extents[1] * extents[2] * extents[3];
         const Form form = forms[i % 5];
         SCOPED_TRACE(testing::Message() << "extents " << extents[0] << "x" << extents[1] << "x" << extents[2] << "x"
-                                        << extents[3] << " form " << i % 5);
+                                        << extents[3] << " form " << i % 5 << " case " << i);
 
-        StridedArray thresholds(4, extents, random, -333.0);
+        // Thresholds in a random layout, or (every other case with two
+        // dimensions) packed in the reverse order of the other views, across
+        // their rows: the layout the solver meets.
         std::vector<double> bounds = valuesWithZeros(count, random);
         for (double& b : bounds) b = uniformInt(random, 0, 9) == 0 ? -0.1 * b : 0.5 * std::fabs(b);
         bounds[0] = std::numeric_limits<double>::quiet_NaN();
+        StridedArray thresholds(4, extents, random, -333.0);
         thresholds.setDense(bounds);
-        const NdimData ts = thresholds.view();
+        const bool across = two && i % 2 == 0;
+        PackedBuffer acrossThresholds(extents, std::vector<int>(order.rbegin(), order.rend()),
+                                      std::vector<double>(count));
+        if (across) {
+            // Dense values into the reversed packing.
+            StridedArray dense(4, extents, 0.0);
+            dense.setDense(bounds);
+            NdimData from = dense.view();
+            NdimData to = acrossThresholds.view();
+            straightforwardComputeTo(1.0 * from, to);
+        }
+        const NdimData ts = across ? acrossThresholds.view() : thresholds.view();
+        // The gathering tile: none, too short for a block, a block of a
+        // drawn number of rows, or the length the object holds.
+        const int rowLength = extents[order.back()];
+        const std::size_t stride = static_cast<std::size_t>(rowLength) + 8;
+        const std::size_t tileLengths[4] = {0, stride * uniformInt(random, 1, 7),
+                                            stride * uniformInt(random, 8, 40) + uniformInt(random, 0, 7),
+                                            dualStepTileLength(rowLength)};
+        std::vector<double> tile(tileLengths[(i / 2) % 4], -1.0);
 
         // NaN in the point only, or in the dual when there is no point; the
         // prior finite.
@@ -111,7 +133,8 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
         NdimData n = next.view();
         NdimData* nextView = form.nextIsPoint ? &p : &n;
         const DualStep step = {&d,  form.fromPoint ? &p : nullptr, 1.0, form.fromPoint ? -1.0 : 1.0, &ts, 1.0,
-                               form.extrapolate ? nextView : nullptr, form.extrapolate ? &q : nullptr, e0, e1};
+                               form.extrapolate ? nextView : nullptr, form.extrapolate ? &q : nullptr, e0, e1,
+                               tile.empty() ? nullptr : tile.data(), tile.size()};
         ASSERT_TRUE(runDualStep(step));
 
         NdimData dp = dualPlain.view();
@@ -156,12 +179,12 @@ TEST(DualStep, ViewsOutsideItsShapeAreLeftToTheEvaluatorsUntouched) {
         DualStep step;
     };
     const Refused refused[] = {
-        {"three dimensions", {&threeDims, nullptr, 1.0, 1.0, &cubeLimits, 1.0, nullptr, nullptr, 0.0, 0.0}},
-        {"rows with gaps", {&gaps, nullptr, 1.0, 1.0, &flatLimits, 1.0, nullptr, nullptr, 0.0, 0.0}},
-        {"thresholds of other sizes", {&packed, nullptr, 1.0, 1.0, &smallerLimits, 1.0, nullptr, nullptr, 0.0, 0.0}},
-        {"thresholds on the dual", {&packed, nullptr, 1.0, 1.0, &limitsOnValues, 1.0, nullptr, nullptr, 0.0, 0.0}},
-        {"a point shifted over the dual", {&packed, &shifted, 1.0, -1.0, &flatLimits, 1.0, nullptr, nullptr, 0.0, 0.0}},
-        {"an extrapolation without prior", {&packed, &otherView, 1.0, -1.0, &flatLimits, 1.0, &otherView, nullptr, 1.0, 0.0}},
+        {"three dimensions", {&threeDims, nullptr, 1.0, 1.0, &cubeLimits, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0}},
+        {"rows with gaps", {&gaps, nullptr, 1.0, 1.0, &flatLimits, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0}},
+        {"thresholds of other sizes", {&packed, nullptr, 1.0, 1.0, &smallerLimits, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0}},
+        {"thresholds on the dual", {&packed, nullptr, 1.0, 1.0, &limitsOnValues, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0}},
+        {"a point shifted over the dual", {&packed, &shifted, 1.0, -1.0, &flatLimits, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0}},
+        {"an extrapolation without prior", {&packed, &otherView, 1.0, -1.0, &flatLimits, 1.0, &otherView, nullptr, 1.0, 0.0, nullptr, 0}},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.what);

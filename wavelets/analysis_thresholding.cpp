@@ -24,10 +24,13 @@ void nextMomentum(double& t, double& onePlusBeta, double& minusBeta) {
 
 // dual = clip[1.0*point - 1.0*dual] (clip[1.0*dual] without point), then,
 // with next given, next = onePlusBeta*dual + minusBeta*prior: one sweep where
-// the views allow it, else the two evaluations.
-void projectAndExtrapolate(NdimData& dual, const NdimData* point, const NdimData& ts, NdimData* next,
-                           const NdimData* prior, double onePlusBeta, double minusBeta) {
-    const DualStep step = {&dual, point, 1.0, point ? -1.0 : 1.0, &ts, 1.0, next, prior, onePlusBeta, minusBeta};
+// the views allow it (gathering thresholds in the object's tile), else the
+// two evaluations.
+void projectAndExtrapolate(const TransformScratch& scratch, NdimData& dual, const NdimData* point,
+                           const NdimData& ts, NdimData* next, const NdimData* prior, double onePlusBeta,
+                           double minusBeta) {
+    const DualStep step = {&dual, point, 1.0,         point ? -1.0 : 1.0, &ts, 1.0, next, prior, onePlusBeta,
+                           minusBeta, scratch.dualTile(), scratch.dualTileCapacity()};
     if (runDualStep(step)) return;
     if (point) {
         (1.0 * *point - 1.0 * dual).LinfProjectTo(dual, ts, 1.0);
@@ -86,10 +89,10 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             copyBlock(u, v, n_w);
             nextMomentum(t, onePlusBeta, minusBeta);
             // The projection with the first iteration's extrapolated point.
-            projectAndExtrapolate(u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
+            projectAndExtrapolate(scratch_, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
             std::swap(dual, prior);
         } else {
-            projectAndExtrapolate(u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
+            projectAndExtrapolate(scratch_, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
         }
 
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
@@ -99,10 +102,10 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             if (iteration + 1 < maxIterations) {
                 // The projection, then the next iteration's extrapolated point.
                 nextMomentum(t, onePlusBeta, minusBeta);
-                projectAndExtrapolate(*dual, point, ts, point, prior, onePlusBeta, minusBeta);
+                projectAndExtrapolate(scratch_, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
                 std::swap(dual, prior);
             } else {
-                projectAndExtrapolate(*dual, point, ts, nullptr, nullptr, 0.0, 0.0);
+                projectAndExtrapolate(scratch_, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
             }
         }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "../core/memory_ranges.h"
+#include "../core/prefetch.h"
 
 // Elements are read and written at their own position only, so the inner
 // loops carry no dependence from one element to the next, even where next
@@ -19,9 +20,20 @@ namespace {
 
 typedef std::ptrdiff_t Offset;
 
-// Thresholds laid out across the rows of the other views are copied a tile
-// at a time into a small local block laid out like those views: TILE_ROWS
-// rows of TILE_LENGTH elements, each threshold column read as one run.
+// Thresholds laid out across the rows of the other views are copied into a
+// block laid out like those views, each threshold column read as one run
+// per block. With the caller's tile the block is BLOCK_ROWS whole rows, so
+// that the other views are then read and written as long runs; its rows lie
+// one cache line more than a row apart, since rows of a power of two
+// elements would otherwise share the same few cache sets. While one block is
+// gathered, each column's part in the next block is fetched ahead: the
+// hardware prefetchers do not follow hundreds of columns. Without the tile:
+// TILE_ROWS rows of TILE_LENGTH elements on the stack.
+const int BLOCK_ROWS = 32;
+const int BLOCK_ROWS_MINIMUM = 8;
+const int ROW_PADDING = 8;
+const int LINE = 8;
+const std::size_t BLOCK_DOUBLES_MAXIMUM = std::size_t(1) << 20;
 const int TILE_ROWS = 32;
 const int TILE_LENGTH = 64;
 
@@ -96,8 +108,30 @@ void sweep(const DualStep& s, const Shape& shape, const Weights& w) {
         return;
     }
 
-    // The thresholds run across the rows: a tile of them is gathered column
-    // by column into rows laid out like the other views.
+    // The thresholds run across the rows: gathered a block at a time.
+    const Offset stride = static_cast<Offset>(n) + ROW_PADDING;
+    const std::size_t fit = s.tile != nullptr ? s.tileLength / static_cast<std::size_t>(stride) : 0;
+    if (fit >= static_cast<std::size_t>(BLOCK_ROWS_MINIMUM)) {
+        const int blockRows = fit < static_cast<std::size_t>(BLOCK_ROWS) ? static_cast<int>(fit) : BLOCK_ROWS;
+        for (int r0 = 0; r0 < shape.rows; r0 += blockRows) {
+            const int rowCount = r0 + blockRows < shape.rows ? blockRows : shape.rows - r0;
+            const int rest = shape.rows - r0 - rowCount;
+            const int ahead = rest < blockRows ? rest : blockRows;
+            for (int i = 0; i < n; ++i) {
+                const double* column = bounds + i * shape.along + r0;
+                for (int q = 0; q < ahead; q += LINE) VANTEL_PREFETCH_READ(column + rowCount + q);
+                if (ahead > 0) VANTEL_PREFETCH_READ(column + rowCount + ahead - 1);
+                for (int r = 0; r < rowCount; ++r) s.tile[r * stride + i] = column[r];
+            }
+            for (int r = 0; r < rowCount; ++r) {
+                const Offset at = static_cast<Offset>(r0 + r) * n;
+                sweepRun<FROM_POINT, EXTRAPOLATE, true>(n, dual + at, FROM_POINT ? point + at : nullptr,
+                                                        s.tile + r * stride, 1, EXTRAPOLATE ? next + at : nullptr,
+                                                        EXTRAPOLATE ? prior + at : nullptr, w);
+            }
+        }
+        return;
+    }
     double tile[TILE_ROWS * TILE_LENGTH];
     for (int r0 = 0; r0 < shape.rows; r0 += TILE_ROWS) {
         const int rowCount = r0 + TILE_ROWS < shape.rows ? TILE_ROWS : shape.rows - r0;
@@ -146,6 +180,13 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
 }
 
 }  // namespace
+
+std::size_t dualStepTileLength(int rowLength) {
+    if (rowLength < 1) return 0;
+    const std::size_t stride = static_cast<std::size_t>(rowLength) + ROW_PADDING;
+    if (BLOCK_ROWS * stride <= BLOCK_DOUBLES_MAXIMUM) return BLOCK_ROWS * stride;
+    return BLOCK_ROWS_MINIMUM * stride <= BLOCK_DOUBLES_MAXIMUM ? BLOCK_ROWS_MINIMUM * stride : 0;
+}
 
 bool runDualStep(const DualStep& s) {
     const NdimData& dual = *s.dual;

@@ -9,6 +9,8 @@
 #ifndef VANTEL_WAVELETS_DUAL_STEP_H
 #define VANTEL_WAVELETS_DUAL_STEP_H
 
+#include <cstddef>
+
 #include "../core/ndim_data.h"
 
 struct DualStep {
@@ -27,7 +29,18 @@ struct DualStep {
     const NdimData* prior;
     double newCoefficient;
     double priorCoefficient;
+    // Optional room (null: none) where thresholds laid out across the rows
+    // of the other views are gathered a block of whole rows at a time;
+    // without enough of it they are gathered in small tiles on the stack,
+    // which reads them more slowly. Same values either way.
+    double* tile;
+    std::size_t tileLength;
 };
+
+// The tile length, in doubles, that serves views whose rows (the extent of
+// their step-1 dimension) have rowLength elements: blocks of 32 rows, or of
+// 8 where 32 would take more than 8 MB, or 0 where 8 would too.
+std::size_t dualStepTileLength(int rowLength);
 
 // Runs the sweep and answers true, or answers false touching nothing when
 // the views do not have the shape it serves: dual, point, next and prior

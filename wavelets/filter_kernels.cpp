@@ -2,15 +2,8 @@
 
 // Rows of a group lie a whole vector apart, often on another page each,
 // where hardware prefetchers do not follow: the synthesis across kernel asks
-// for the rows of a coming position ahead of time. A hint only; no effect on
-// values.
-#if defined(__GNUC__) || defined(__clang__)
-#define VANTEL_PREFETCH_READ(address) __builtin_prefetch(address, 0)
-#define VANTEL_PREFETCH_WRITE(address) __builtin_prefetch(address, 1)
-#else
-#define VANTEL_PREFETCH_READ(address) ((void)0)
-#define VANTEL_PREFETCH_WRITE(address) ((void)0)
-#endif
+// for the rows of a coming position ahead of time.
+#include "../core/prefetch.h"
 
 // A wider instruction set is compiled in beside the build's own target, per
 // function, where the compiler can do so and tell at run time whether the

@@ -3,6 +3,7 @@
 // the scratch must serve the vector lengths. Otherwise the callers run the
 // plain loops, which report what does not fit.
 #include "../core/memory_ranges.h"
+#include "dual_step.h"
 #include "slice_groups.h"
 #include "solver_slice_steps.h"
 #include "vantel.h"
@@ -96,7 +97,10 @@ void Vantel::allocateScratch() {
         // approximations are kept in dense memory only.
         if (e >= 0 && e < d && width > 1) pack = slab;
     }
-    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack);
+    // Two wavelet dimensions: the last listed one is the wavelet buffer's
+    // step-1 dimension, across the layout of the caller's thresholds.
+    const std::size_t dualTile = dims->size == 2 ? dualStepTileLength(wxSize[(*dims)[1]]) : 0;
+    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack, dualTile);
 }
 
 bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,

@@ -13,7 +13,8 @@ double* allocateDoubles(std::size_t count) {
 
 }  // namespace
 
-TransformScratch::TransformScratch() : slab_(nullptr), slabCapacity_(0), pack_(nullptr), packCapacity_(0) {
+TransformScratch::TransformScratch() : slab_(nullptr), slabCapacity_(0), pack_(nullptr), packCapacity_(0), dualTile_(nullptr),
+      dualTileCapacity_(0) {
     scratch_.extension[0] = nullptr;
     scratch_.extension[1] = nullptr;
     scratch_.extensionLength = 0;
@@ -32,6 +33,7 @@ void TransformScratch::release() {
     std::free(scratch_.tile);
     std::free(slab_);
     std::free(pack_);
+    std::free(dualTile_);
     scratch_.extension[0] = nullptr;
     scratch_.extension[1] = nullptr;
     scratch_.extensionLength = 0;
@@ -43,9 +45,12 @@ void TransformScratch::release() {
     slabCapacity_ = 0;
     pack_ = nullptr;
     packCapacity_ = 0;
+    dualTile_ = nullptr;
+    dualTileCapacity_ = 0;
 }
 
-void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount) {
+void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount,
+                                std::size_t dualTileCount) {
     release();
     if (maxLength < 1 || taps < 1) return;
     // A vector of n entries is extended by at most n - 1 entries.
@@ -65,4 +70,6 @@ void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, 
     slabCapacity_ = slabCount;
     pack_ = allocateDoubles(packCount);
     packCapacity_ = packCount;
+    dualTile_ = allocateDoubles(dualTileCount);
+    dualTileCapacity_ = dualTileCount;
 }
