@@ -193,3 +193,23 @@ TEST(DualStep, ViewsOutsideItsShapeAreLeftToTheEvaluatorsUntouched) {
         EXPECT_EQ(other, std::vector<double>(60, 0.5));
     }
 }
+
+TEST(DualStep, TheGatheringTileTakesWholeRowsAndAtMostEightMegabytes) {
+    const struct {
+        int rowLength;
+        std::size_t length;
+    } cases[] = {
+        {0, 0},
+        {1, 32u * 9u},
+        {1024, 32u * 1032u},
+        {32760, 32u * 32768u},             // 32 rows exactly fill 8 MB
+        {32761, 8u * 32769u},              // one more element: blocks of 8 rows
+        {131064, 8u * 131072u},            // 8 rows exactly fill 8 MB
+        {131065, 0},                       // too long for 8 rows
+        {(1 << 27), 0},                    // 32 such rows would wrap a 32-bit size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rowLength);
+        EXPECT_EQ(dualStepTileLength(c.rowLength), c.length);
+    }
+}

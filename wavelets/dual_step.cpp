@@ -184,8 +184,9 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
 std::size_t dualStepTileLength(int rowLength) {
     if (rowLength < 1) return 0;
     const std::size_t stride = static_cast<std::size_t>(rowLength) + ROW_PADDING;
-    if (BLOCK_ROWS * stride <= BLOCK_DOUBLES_MAXIMUM) return BLOCK_ROWS * stride;
-    return BLOCK_ROWS_MINIMUM * stride <= BLOCK_DOUBLES_MAXIMUM ? BLOCK_ROWS_MINIMUM * stride : 0;
+    // Compared before multiplying: a 32-bit size_t would wrap.
+    if (stride <= BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS) return BLOCK_ROWS * stride;
+    return stride <= BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS_MINIMUM ? BLOCK_ROWS_MINIMUM * stride : 0;
 }
 
 bool runDualStep(const DualStep& s) {
