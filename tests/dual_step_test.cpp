@@ -4,6 +4,7 @@
 // thresholds; and the views the sweep leaves to the evaluators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -113,7 +114,12 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
         const std::size_t tileLengths[4] = {0, stride * uniformInt(random, 1, 7),
                                             stride * uniformInt(random, 8, 40) + uniformInt(random, 0, 7),
                                             dualStepTileLength(rowLength)};
-        std::vector<double> tile(tileLengths[(i / 2) % 4], -1.0);
+        // The tile is handed over with a guard past its end; it starts
+        // with a value no threshold has.
+        const std::size_t tileLength = tileLengths[(i / 2) % 4];
+        const std::size_t guard = 64;
+        const double unused = 1.0e300;
+        std::vector<double> tile(tileLength + guard, unused);
 
         // NaN in the point only, or in the dual when there is no point; the
         // prior finite.
@@ -134,7 +140,7 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
         NdimData* nextView = form.nextIsPoint ? &p : &n;
         const DualStep step = {&d,  form.fromPoint ? &p : nullptr, 1.0, form.fromPoint ? -1.0 : 1.0, &ts, 1.0,
                                form.extrapolate ? nextView : nullptr, form.extrapolate ? &q : nullptr, e0, e1,
-                               tile.empty() ? nullptr : tile.data(), tile.size()};
+                               tileLength == 0 ? nullptr : tile.data(), tileLength};
         ASSERT_TRUE(runDualStep(step));
 
         NdimData dp = dualPlain.view();
@@ -151,6 +157,18 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
         EXPECT_TRUE(sameBits(point.values, pointPlain.values));
         EXPECT_TRUE(sameBits(next.values, nextPlain.values));
         EXPECT_TRUE(thresholds.paddingIntact());
+        // Blocks of at least 8 whole rows are gathered in the tile, and
+        // nothing past its length is touched; a shorter tile is not used.
+        const bool blocks = tileLength / stride >= 8;
+        const bool touched = std::count(tile.begin(), tile.begin() + tileLength, unused) !=
+                             static_cast<std::ptrdiff_t>(tileLength);
+        if (across && extents[first] > 1 && blocks) {
+            EXPECT_TRUE(touched);
+        }
+        if (!blocks) {
+            EXPECT_FALSE(touched);
+        }
+        EXPECT_EQ(std::count(tile.begin() + tileLength, tile.end(), unused), static_cast<std::ptrdiff_t>(guard));
     }
 }
 

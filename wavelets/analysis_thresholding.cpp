@@ -26,7 +26,7 @@ void nextMomentum(double& t, double& onePlusBeta, double& minusBeta) {
 // with next given, next = onePlusBeta*dual + minusBeta*prior: one sweep where
 // the views allow it (gathering thresholds in the object's tile), else the
 // two evaluations.
-void projectAndExtrapolate(const TransformScratch& scratch, NdimData& dual, const NdimData* point,
+void projectAndExtrapolate(TransformScratch& scratch, NdimData& dual, const NdimData* point,
                            const NdimData& ts, NdimData* next, const NdimData* prior, double onePlusBeta,
                            double minusBeta) {
     const DualStep step = {&dual, point, 1.0,         point ? -1.0 : 1.0, &ts, 1.0, next, prior, onePlusBeta,

@@ -31,8 +31,8 @@ typedef std::ptrdiff_t Offset;
 // TILE_ROWS rows of TILE_LENGTH elements on the stack.
 const int BLOCK_ROWS = 32;
 const int BLOCK_ROWS_MINIMUM = 8;
-const int ROW_PADDING = 8;
 const int LINE = 8;
+const int ROW_PADDING = LINE;
 const std::size_t BLOCK_DOUBLES_MAXIMUM = std::size_t(1) << 20;
 const int TILE_ROWS = 32;
 const int TILE_LENGTH = 64;
@@ -82,6 +82,38 @@ struct Shape {
     Offset across;
 };
 
+int minimum(int a, int b) { return a < b ? a : b; }
+
+// Rows `first` to first + rows - 1, elements `from` to from + length - 1.
+struct Block {
+    int first;
+    int rows;
+    int from;
+    int length;
+};
+
+// Thresholds running across the rows: the block's thresholds are copied
+// into tile (its rows `stride` apart), with the parts of their columns in
+// the next `ahead` rows fetched ahead, then the block's rows are swept.
+template <bool FROM_POINT, bool EXTRAPOLATE>
+void gatherAndSweep(const DualStep& s, const Shape& shape, const Weights& w, const Block& block, int ahead,
+                    double* tile, Offset stride) {
+    const double* bounds = s.thresholds->data;
+    for (int i = 0; i < block.length; ++i) {
+        const double* column = bounds + (block.from + i) * shape.along + block.first;
+        for (int q = 0; q < ahead; q += LINE) VANTEL_PREFETCH_READ(column + block.rows + q);
+        if (ahead > 0) VANTEL_PREFETCH_READ(column + block.rows + ahead - 1);
+        for (int r = 0; r < block.rows; ++r) tile[r * stride + i] = column[r];
+    }
+    for (int r = 0; r < block.rows; ++r) {
+        const Offset at = static_cast<Offset>(block.first + r) * shape.length + block.from;
+        sweepRun<FROM_POINT, EXTRAPOLATE, true>(block.length, s.dual->data + at,
+                                                FROM_POINT ? s.point->data + at : nullptr, tile + r * stride, 1,
+                                                EXTRAPOLATE ? s.next->data + at : nullptr,
+                                                EXTRAPOLATE ? s.prior->data + at : nullptr, w);
+    }
+}
+
 template <bool FROM_POINT, bool EXTRAPOLATE>
 void sweep(const DualStep& s, const Shape& shape, const Weights& w) {
     double* dual = s.dual->data;
@@ -114,39 +146,17 @@ void sweep(const DualStep& s, const Shape& shape, const Weights& w) {
     if (fit >= static_cast<std::size_t>(BLOCK_ROWS_MINIMUM)) {
         const int blockRows = fit < static_cast<std::size_t>(BLOCK_ROWS) ? static_cast<int>(fit) : BLOCK_ROWS;
         for (int r0 = 0; r0 < shape.rows; r0 += blockRows) {
-            const int rowCount = r0 + blockRows < shape.rows ? blockRows : shape.rows - r0;
-            const int rest = shape.rows - r0 - rowCount;
-            const int ahead = rest < blockRows ? rest : blockRows;
-            for (int i = 0; i < n; ++i) {
-                const double* column = bounds + i * shape.along + r0;
-                for (int q = 0; q < ahead; q += LINE) VANTEL_PREFETCH_READ(column + rowCount + q);
-                if (ahead > 0) VANTEL_PREFETCH_READ(column + rowCount + ahead - 1);
-                for (int r = 0; r < rowCount; ++r) s.tile[r * stride + i] = column[r];
-            }
-            for (int r = 0; r < rowCount; ++r) {
-                const Offset at = static_cast<Offset>(r0 + r) * n;
-                sweepRun<FROM_POINT, EXTRAPOLATE, true>(n, dual + at, FROM_POINT ? point + at : nullptr,
-                                                        s.tile + r * stride, 1, EXTRAPOLATE ? next + at : nullptr,
-                                                        EXTRAPOLATE ? prior + at : nullptr, w);
-            }
+            const Block block = {r0, minimum(blockRows, shape.rows - r0), 0, n};
+            const int ahead = minimum(blockRows, shape.rows - r0 - block.rows);
+            gatherAndSweep<FROM_POINT, EXTRAPOLATE>(s, shape, w, block, ahead, s.tile, stride);
         }
         return;
     }
     double tile[TILE_ROWS * TILE_LENGTH];
     for (int r0 = 0; r0 < shape.rows; r0 += TILE_ROWS) {
-        const int rowCount = r0 + TILE_ROWS < shape.rows ? TILE_ROWS : shape.rows - r0;
         for (int i0 = 0; i0 < n; i0 += TILE_LENGTH) {
-            const int len = i0 + TILE_LENGTH < n ? TILE_LENGTH : n - i0;
-            for (int i = 0; i < len; ++i) {
-                const double* column = bounds + (i0 + i) * shape.along + r0;
-                for (int r = 0; r < rowCount; ++r) tile[r * TILE_LENGTH + i] = column[r];
-            }
-            for (int r = 0; r < rowCount; ++r) {
-                const Offset at = static_cast<Offset>(r0 + r) * n + i0;
-                sweepRun<FROM_POINT, EXTRAPOLATE, true>(len, dual + at, FROM_POINT ? point + at : nullptr,
-                                                        tile + r * TILE_LENGTH, 1, EXTRAPOLATE ? next + at : nullptr,
-                                                        EXTRAPOLATE ? prior + at : nullptr, w);
-            }
+            const Block block = {r0, minimum(TILE_ROWS, shape.rows - r0), i0, minimum(TILE_LENGTH, n - i0)};
+            gatherAndSweep<FROM_POINT, EXTRAPOLATE>(s, shape, w, block, 0, tile, TILE_LENGTH);
         }
     }
 }

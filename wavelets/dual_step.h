@@ -29,10 +29,11 @@ struct DualStep {
     const NdimData* prior;
     double newCoefficient;
     double priorCoefficient;
-    // Optional room (null: none) where thresholds laid out across the rows
-    // of the other views are gathered a block of whole rows at a time;
-    // without enough of it they are gathered in small tiles on the stack,
-    // which reads them more slowly. Same values either way.
+    // Optional room (null: none), sharing no memory with any view, where
+    // thresholds laid out across the rows of the other views are gathered a
+    // block of whole rows at a time; without enough of it they are gathered
+    // in small tiles on the stack, which reads them more slowly. Same values
+    // either way.
     double* tile;
     std::size_t tileLength;
 };

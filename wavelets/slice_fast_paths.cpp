@@ -98,7 +98,9 @@ void Vantel::allocateScratch() {
         if (e >= 0 && e < d && width > 1) pack = slab;
     }
     // Two wavelet dimensions: the last listed one is the wavelet buffer's
-    // step-1 dimension, across the layout of the caller's thresholds.
+    // step-1 dimension, across the layout of the caller's thresholds. The
+    // thresholding solver's tile, 32 rows of that buffer, is held with every
+    // such object.
     const std::size_t dualTile = dims->size == 2 ? dualStepTileLength(wxSize[(*dims)[1]]) : 0;
     scratch_.allocate(maxLength, forwardLowPass->size, slab, pack, dualTile);
 }
