@@ -27,15 +27,12 @@ const int LINE = 8;
 // synthesis gains; analysis, whose groups read one row per tap, does not).
 const int ROWS_AT_ONCE = 32;
 
-// The lanes of an input row, and of up to two output rows.
-VANTEL_KERNEL_TARGET inline void prefetchRows(const double* row, int lanes, double* out1, Offset across1,
-                                              double* out2, Offset across2) {
+// The lanes of an input row and, when out is given, of an output row.
+VANTEL_KERNEL_TARGET inline void prefetchRows(const double* row, int lanes, double* out = nullptr,
+                                              Offset across = 0) {
     for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_READ(row + b);
-    if (out1 != nullptr) {
-        for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_WRITE(out1 + b * across1);
-    }
-    if (out2 != nullptr) {
-        for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_WRITE(out2 + b * across2);
+    if (out != nullptr) {
+        for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_WRITE(out + b * across);
     }
 }
 
@@ -237,7 +234,7 @@ VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, do
         if (prefetch) {
             int p = i + reach + ANALYSIS_PREFETCH_DISTANCE;
             while (p >= n) p -= n;
-            prefetchRows(in + p * inAlong, lanes, nullptr, 0, nullptr, 0);
+            prefetchRows(in + p * inAlong, lanes);
         }
         int b = 0;
         for (; b + ACROSS_ANALYSIS <= lanes; b += ACROSS_ANALYSIS) {
@@ -249,21 +246,22 @@ VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, do
     }
 }
 
+// Positions `first` to n - 1 of the group.
 template <bool UNIT>
 VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
-                                             double* out, Offset outAcross, Offset outAlong, int n, int lanes,
-                                             const int* offsets, const FilterPair& f) {
+                                             double* out, Offset outAcross, Offset outAlong, int first, int n,
+                                             int lanes, const int* offsets, const FilterPair& f) {
     const bool prefetch = n >= PREFETCH_MINIMUM;
     const bool rowsFirst = f.taps <= ROWS_AT_ONCE;
     Offset loRows[ROWS_AT_ONCE];
     Offset hiRows[ROWS_AT_ONCE];
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < n; ++i) {
         double* o = out + i * outAlong;
         // Synthesis taps reach back; the row entering is the position itself.
         if (prefetch && i + PREFETCH_DISTANCE < n) {
             const int p = i + PREFETCH_DISTANCE;
-            prefetchRows(lo + p * loAlong, lanes, o + PREFETCH_DISTANCE * outAlong, UNIT ? 1 : outAcross, nullptr, 0);
-            prefetchRows(hi + p * hiAlong, lanes, nullptr, 0, nullptr, 0);
+            prefetchRows(lo + p * loAlong, lanes, o + PREFETCH_DISTANCE * outAlong, UNIT ? 1 : outAcross);
+            prefetchRows(hi + p * hiAlong, lanes);
         }
         int b = 0;
         if (rowsFirst) {
@@ -287,8 +285,8 @@ VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, c
 // its lanes lie apart (a slice written across the layout of its inputs):
 // the sums of TILE positions of a group of lanes are formed into a small
 // tile, then each lane's TILE positions are stored together, one cache line
-// instead of one line per output. Positions and lanes left over take the
-// general path.
+// instead of one line per output. Lanes left over in a tile take the lane
+// tail, positions left over the general kernel.
 const int TILE = 8;
 
 VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
@@ -305,8 +303,8 @@ VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong,
         }
         if (prefetch && i0 + TILE + PREFETCH_DISTANCE < n) {
             const int p = i0 + TILE + PREFETCH_DISTANCE;
-            prefetchRows(lo + p * loAlong, lanes, nullptr, 0, nullptr, 0);
-            prefetchRows(hi + p * hiAlong, lanes, nullptr, 0, nullptr, 0);
+            prefetchRows(lo + p * loAlong, lanes);
+            prefetchRows(hi + p * hiAlong, lanes);
         }
         int b = 0;
         for (; b + W <= lanes; b += W) {
@@ -324,14 +322,7 @@ VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong,
                                             outAcross);
         }
     }
-    for (int i = i0; i < n; ++i) {
-        int b = 0;
-        for (; b + W <= lanes; b += W) {
-            synthesisBlock<W, false>(lo + b, hi + b, SynthesisRows{offsets, i, n, loAlong, hiAlong}, f,
-                                     out + i + b * outAcross, outAcross);
-        }
-        synthesisLaneTail<W / 2, false>(lo, loAlong, hi, hiAlong, i, n, b, lanes, offsets, f, out + i, outAcross);
-    }
+    synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, 1, i0, n, lanes, offsets, f);
 }
 
 // The four kernels of filter_kernels.h, for this instruction set.
@@ -370,11 +361,11 @@ VANTEL_KERNEL_TARGET void synthesisAcrossKernel(const double* lo, Offset loAlong
                                                 double* out, Offset outAcross, Offset outAlong, int n, int lanes,
                                                 const int* offsets, const FilterPair& filters) {
     if (outAcross == 1) {
-        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, n, lanes, offsets, filters);
+        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, 0, n, lanes, offsets, filters);
     } else if (outAlong == 1 && filters.taps <= ROWS_AT_ONCE) {
         synthesisAcrossTiled(lo, loAlong, hi, hiAlong, out, outAcross, n, lanes, offsets, filters);
     } else {
-        synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, n, lanes, offsets, filters);
+        synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, 0, n, lanes, offsets, filters);
     }
 }
 

@@ -79,6 +79,12 @@ void synthesisVector(const double* low, Offset lowStep, const double* high, Offs
     synthesisAlong(lowExtension, highExtension, head, reads, filters, out, outStep);
 }
 
+// True when the tile holds TILE_VECTORS vectors of n entries twice (low
+// and high).
+bool tileServes(const PassScratch& scratch, int n) {
+    return scratch.tile != nullptr && scratch.tileLength >= 2 * static_cast<std::size_t>(TILE_VECTORS) * n;
+}
+
 // A dimension other than dim along which lo and hi both have step 1 and
 // the input has more than one vector, when the input's vectors are read
 // along (step 1) but lo's and hi's are not: the pass then writes across the
@@ -86,8 +92,7 @@ void synthesisVector(const double* low, Offset lowStep, const double* high, Offs
 // through the tile (see tiledAnalysis). -1 otherwise.
 int tileDimension(const Region& in, const Region& lo, const Region& hi, int dim, const PassScratch& scratch) {
     if (in.steps[dim] != 1 || (lo.steps[dim] == 1 && hi.steps[dim] == 1)) return -1;
-    const int n = in.sizes[dim];
-    if (scratch.tile == nullptr || scratch.tileLength < 2 * static_cast<std::size_t>(TILE_VECTORS) * n) return -1;
+    if (!tileServes(scratch, in.sizes[dim])) return -1;
     for (int k = 0; k < 4; ++k) {
         if (k != dim && in.sizes[k] >= TILE_VECTORS && lo.steps[k] == 1 && hi.steps[k] == 1) return k;
     }
@@ -127,8 +132,7 @@ int gatherDimension(const Region& lo, const Region& hi, const Region& out, int d
     const bool loAlong = lo.steps[dim] == 1;
     const bool hiAlong = hi.steps[dim] == 1;
     if (loAlong && hiAlong) return -1;
-    const int n = out.sizes[dim];
-    if (scratch.tile == nullptr || scratch.tileLength < 2 * static_cast<std::size_t>(TILE_VECTORS) * n) return -1;
+    if (!tileServes(scratch, out.sizes[dim])) return -1;
     for (int k = 0; k < 4; ++k) {
         if (k == dim || out.sizes[k] < TILE_VECTORS) continue;
         if ((loAlong || lo.steps[k] == 1) && (hiAlong || hi.steps[k] == 1)) return k;
@@ -142,6 +146,27 @@ void gatherVectors(const double* v, Offset step, int count, int n, double* tile)
     for (int i = 0; i < n; ++i) {
         const double* row = v + i * step;
         for (int c = 0; c < count; ++c) tile[static_cast<Offset>(c) * n + i] = row[c];
+    }
+}
+
+// `count` (at most TILE_VECTORS) vectors side by side along e: those of an
+// input read across its layout (step along the pass other than 1) are
+// gathered into the tile first, then every vector is filtered as the pass
+// filters any vector. reads: the pass's reads of its stretches.
+void gatheredSynthesis(const double* low, Offset lowStep, Offset lowAcross, const double* high, Offset highStep,
+                       Offset highAcross, int count, int n, int maxOffset, const int* reads, const FilterPair& filters,
+                       double* out, Offset outStep, Offset outAcross, const PassScratch& scratch) {
+    double* tileLow = scratch.tile;
+    double* tileHigh = scratch.tile + static_cast<std::size_t>(TILE_VECTORS) * n;
+    const bool gatherLow = lowStep != 1;
+    const bool gatherHigh = highStep != 1;
+    if (gatherLow) gatherVectors(low, lowStep, count, n, tileLow);
+    if (gatherHigh) gatherVectors(high, highStep, count, n, tileHigh);
+    for (int c = 0; c < count; ++c) {
+        const double* a = gatherLow ? tileLow + static_cast<Offset>(c) * n : low + c * lowAcross;
+        const double* b = gatherHigh ? tileHigh + static_cast<Offset>(c) * n : high + c * highAcross;
+        synthesisVector(a, gatherLow ? 1 : lowStep, b, gatherHigh ? 1 : highStep, n, maxOffset, reads, filters,
+                        out + c * outAcross, outStep, scratch.extension[0], scratch.extension[1]);
     }
 }
 
@@ -218,10 +243,6 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
     }
     const int gathered = across < 0 ? gatherDimension(lo, hi, out, dim, scratch) : -1;
     if (gathered >= 0) {
-        double* tileLow = scratch.tile;
-        double* tileHigh = scratch.tile + static_cast<std::size_t>(TILE_VECTORS) * n;
-        const bool gatherLow = lo.steps[dim] != 1;
-        const bool gatherHigh = hi.steps[dim] != 1;
         const OuterLoop outer(out, dim, gathered);
         for (int v = 0; v < outer.total; ++v) {
             const double* low = lo.data + outer.offset(lo, v);
@@ -229,19 +250,11 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
             double* target = out.data + outer.offset(out, v);
             for (int c = 0; c < out.sizes[gathered]; c += TILE_VECTORS) {
                 const int count = out.sizes[gathered] - c < TILE_VECTORS ? out.sizes[gathered] - c : TILE_VECTORS;
-                const double* lowGroup = low + static_cast<Offset>(c) * lo.steps[gathered];
-                const double* highGroup = high + static_cast<Offset>(c) * hi.steps[gathered];
-                if (gatherLow) gatherVectors(lowGroup, lo.steps[dim], count, n, tileLow);
-                if (gatherHigh) gatherVectors(highGroup, hi.steps[dim], count, n, tileHigh);
-                for (int l = 0; l < count; ++l) {
-                    const double* a = gatherLow ? tileLow + static_cast<Offset>(l) * n : lowGroup + l * lo.steps[gathered];
-                    const double* b =
-                        gatherHigh ? tileHigh + static_cast<Offset>(l) * n : highGroup + l * hi.steps[gathered];
-                    synthesisVector(a, gatherLow ? 1 : lo.steps[dim], b, gatherHigh ? 1 : hi.steps[dim], n, maxOffset,
-                                    scratch.offsets, filters,
-                                    target + static_cast<Offset>(c + l) * out.steps[gathered], out.steps[dim],
-                                    scratch.extension[0], scratch.extension[1]);
-                }
+                gatheredSynthesis(low + static_cast<Offset>(c) * lo.steps[gathered], lo.steps[dim],
+                                  lo.steps[gathered], high + static_cast<Offset>(c) * hi.steps[gathered],
+                                  hi.steps[dim], hi.steps[gathered], count, n, maxOffset, scratch.offsets, filters,
+                                  target + static_cast<Offset>(c) * out.steps[gathered], out.steps[dim],
+                                  out.steps[gathered], scratch);
             }
         }
         return;

@@ -24,8 +24,9 @@ struct Region {
 
 // Memory a pass may use: two periodic extensions of at least
 // `extensionLength` doubles each, tap offsets for `offsetCount` taps and,
-// optionally (null: none), `tileLength` doubles for the outputs of
-// TILE_VECTORS vectors at once.
+// optionally (null: none), `tileLength` doubles for the low and high
+// vectors of TILE_VECTORS vectors at once (analysis outputs, or synthesis
+// inputs gathered across their layout).
 struct PassScratch {
     double* extension[2];
     std::size_t extensionLength;
@@ -35,8 +36,7 @@ struct PassScratch {
     std::size_t tileLength;
 };
 
-// Vectors an analysis pass filters into the tile together (see
-// filter_passes.cpp).
+// Vectors a pass takes through the tile together (see filter_passes.cpp).
 const int TILE_VECTORS = 8;
 
 // True when the scratch serves vectors of n entries and the given taps.
