@@ -13,8 +13,18 @@ double* allocateDoubles(std::size_t count) {
 
 }  // namespace
 
-TransformScratch::TransformScratch() : slab_(nullptr), slabCapacity_(0), pack_(nullptr), packCapacity_(0), dualTile_(nullptr),
-      dualTileCapacity_(0) {
+void TransformScratch::Block::allocate(std::size_t doubles) {
+    data = allocateDoubles(doubles);
+    count = doubles;
+}
+
+void TransformScratch::Block::release() {
+    std::free(data);
+    data = nullptr;
+    count = 0;
+}
+
+TransformScratch::TransformScratch() {
     scratch_.extension[0] = nullptr;
     scratch_.extension[1] = nullptr;
     scratch_.extensionLength = 0;
@@ -31,9 +41,6 @@ void TransformScratch::release() {
     std::free(scratch_.extension[1]);
     std::free(scratch_.offsets);
     std::free(scratch_.tile);
-    std::free(slab_);
-    std::free(pack_);
-    std::free(dualTile_);
     scratch_.extension[0] = nullptr;
     scratch_.extension[1] = nullptr;
     scratch_.extensionLength = 0;
@@ -41,12 +48,9 @@ void TransformScratch::release() {
     scratch_.offsetCount = 0;
     scratch_.tile = nullptr;
     scratch_.tileLength = 0;
-    slab_ = nullptr;
-    slabCapacity_ = 0;
-    pack_ = nullptr;
-    packCapacity_ = 0;
-    dualTile_ = nullptr;
-    dualTileCapacity_ = 0;
+    slab_.release();
+    pack_.release();
+    dualTile_.release();
 }
 
 void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount,
@@ -66,10 +70,7 @@ void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, 
     const std::size_t tile = 2 * static_cast<std::size_t>(TILE_VECTORS) * static_cast<std::size_t>(maxLength);
     scratch_.tile = tile <= TILE_DOUBLES ? allocateDoubles(tile) : nullptr;
     scratch_.tileLength = scratch_.tile != nullptr ? tile : 0;
-    slab_ = allocateDoubles(slabCount);
-    slabCapacity_ = slabCount;
-    pack_ = allocateDoubles(packCount);
-    packCapacity_ = packCount;
-    dualTile_ = allocateDoubles(dualTileCount);
-    dualTileCapacity_ = dualTileCount;
+    slab_.allocate(slabCount);
+    pack_.allocate(packCount);
+    dualTile_.allocate(dualTileCount);
 }

@@ -30,21 +30,28 @@ public:
     void release();
 
     PassScratch passes() const { return scratch_; }
-    double* slab() const { return slab_; }
-    std::size_t slabCapacity() const { return slab_ != nullptr ? slabCapacity_ : 0; }
-    double* pack() const { return pack_; }
-    std::size_t packCapacity() const { return pack_ != nullptr ? packCapacity_ : 0; }
-    double* dualTile() const { return dualTile_; }
-    std::size_t dualTileCapacity() const { return dualTile_ != nullptr ? dualTileCapacity_ : 0; }
+    double* slab() const { return slab_.data; }
+    std::size_t slabCapacity() const { return slab_.capacity(); }
+    double* pack() const { return pack_.data; }
+    std::size_t packCapacity() const { return pack_.capacity(); }
+    double* dualTile() const { return dualTile_.data; }
+    std::size_t dualTileCapacity() const { return dualTile_.capacity(); }
 
 private:
+    // A block of doubles: `count` of them, or none (capacity 0) when the
+    // allocation failed or nothing was asked for.
+    struct Block {
+        double* data = nullptr;
+        std::size_t count = 0;
+        void allocate(std::size_t doubles);
+        void release();
+        std::size_t capacity() const { return data != nullptr ? count : 0; }
+    };
+
     PassScratch scratch_;
-    double* slab_;
-    std::size_t slabCapacity_;
-    double* pack_;
-    std::size_t packCapacity_;
-    double* dualTile_;
-    std::size_t dualTileCapacity_;
+    Block slab_;
+    Block pack_;
+    Block dualTile_;
 };
 
 #endif
