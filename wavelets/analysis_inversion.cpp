@@ -187,18 +187,19 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
             return 2;
         }
     }
-    // The sources of a group: `count` from `first` (always 1 when not grouped).
-    auto countFrom = [&](int first) { return grouped ? minimum(width, xSize[along] - first % xSize[along]) : 1; };
-    // Likewise for the primal step, and its views of a group of sources.
-    auto mixingCountFrom = [&](int first) {
-        return groupedMixing ? minimum(mixingWidth, xSize[along] - first % xSize[along]) : 1;
+    // The sources of a group at most `widest` wide (1: one at a time) from
+    // `first`, and views of them: of the dual step's groups (width), and of
+    // the primal step's (mixingWidth).
+    auto sourcesFrom = [&](int first, int widest) {
+        return widest > 1 ? minimum(widest, xSize[along] - first % xSize[along]) : 1;
     };
-    auto mixingGroup = [&](const NdimData& a, int first, int count) {
-        return sliceGroup(a, *dims, first, count, groupedMixing ? along : -1);
+    auto sourcesOf = [&](const NdimData& a, int first, int count, int widest) {
+        return sliceGroup(a, *dims, first, count, widest > 1 ? along : -1);
     };
-    auto group = [&](const NdimData& a, int first, int count) {
-        return sliceGroup(a, *dims, first, count, grouped ? along : -1);
-    };
+    auto countFrom = [&](int first) { return sourcesFrom(first, width); };
+    auto group = [&](const NdimData& a, int first, int count) { return sourcesOf(a, first, count, width); };
+    auto mixingCountFrom = [&](int first) { return sourcesFrom(first, mixingWidth); };
+    auto mixingGroup = [&](const NdimData& a, int first, int count) { return sourcesOf(a, first, count, mixingWidth); };
     auto xbOf = [&](int count) { return grouped ? groupPart(*xbGroup, count, along) : get_current_x_slice(); };
     auto wbOf = [&](int count) { return grouped ? groupPart(*wbGroup, count, along) : get_current_wx_slice(); };
     // p of the group; an empty view, never read, without the sign constraint.
