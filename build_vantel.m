@@ -24,7 +24,8 @@ if ~exist(outputFolder, 'dir')
 end
 
 isOctave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
-library = [listSources(fullfile(root, 'core')), listSources(fullfile(root, 'wavelets'))];
+library = [listSources(fullfile(root, 'core')), listSources(fullfile(root, 'wavelets')), ...
+           listSources(fullfile(root, 'fast_transform')), listSources(fullfile(root, 'solvers'))];
 shared = fullfile(root, 'mex', {'host_mex.cpp', 'bridge.cpp', 'host_values.cpp', 'options.cpp', ...
                                 'entry_output.cpp'});
 modules = {'vantel', 'vantel_entry.cpp';

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bench_cases.h"
-#include "wavelets/filter_kernels.h"
+#include "fast_transform/filter_kernels.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ shared=()
 for source in mex/*.cpp; do
   if grep -q mexFunction "$source"; then modules+=("$source"); else shared+=("$source"); fi
 done
-library=(core/*.cpp wavelets/*.cpp)
+library=(core/*.cpp wavelets/*.cpp fast_transform/*.cpp solvers/*.cpp)
 
 status=0
 for target in x86-64 x86; do

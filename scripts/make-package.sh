@@ -13,12 +13,12 @@ name=vantel-$version
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 top=$stage/$name
-mkdir -p "$top/inst" "$top/src/core" "$top/src/wavelets" "$top/src/mex"
+mkdir -p "$top/inst" "$top/src/core" "$top/src/wavelets" "$top/src/fast_transform" "$top/src/solvers" "$top/src/mex"
 cp "$root/package/DESCRIPTION" "$root/package/INDEX" "$root/COPYING" "$top/"
 # Only the .m files: modules built in place by build_vantel stay out.
 (cd "$root/toolbox" && find . -name '*.m' -exec cp --parents {} "$top/inst/" \;)
 cp "$root/package/src/Makefile" "$top/src/"
-for part in core wavelets mex; do
+for part in core wavelets fast_transform solvers mex; do
   cp "$root/$part/"*.cpp "$root/$part/"*.h "$top/src/$part/"
 done
 # The oct-file host layer and entries, and each module's help text as the

@@ -7,7 +7,7 @@
 
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
-#include "wavelets/solver_constants.h"
+#include "solvers/solver_constants.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/ndim_data_operations.h"
 #include "straightforward_engine.h"
 #include "support/strided_arrays.h"
-#include "wavelets/dual_step.h"
+#include "solvers/dual_step.h"
 
 namespace {
 

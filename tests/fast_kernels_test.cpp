@@ -19,9 +19,9 @@
 #include "support/strided_arrays.h"
 #include "support/wavelet_setup.h"
 #include "wavelets/dilated_convolution.h"
-#include "wavelets/fast_transforms.h"
-#include "wavelets/filter_passes.h"
-#include "wavelets/transform_scratch.h"
+#include "fast_transform/fast_transforms.h"
+#include "fast_transform/filter_passes.h"
+#include "fast_transform/transform_scratch.h"
 
 namespace {
 

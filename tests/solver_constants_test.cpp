@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "wavelets/solver_constants.h"
+#include "solvers/solver_constants.h"
 
 namespace {
 

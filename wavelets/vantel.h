@@ -7,8 +7,8 @@
 
 #include "../core/ndim_data.h"
 #include "../core/vector_data.h"
-#include "fast_transforms.h"
-#include "transform_scratch.h"
+#include "../fast_transform/fast_transforms.h"
+#include "../fast_transform/transform_scratch.h"
 
 class Vantel {
 public:

@@ -6,7 +6,7 @@
 #include "core/gauss_inversion.h"
 #include "straightforward_engine.h"
 #include "straightforward_transform.h"
-#include "wavelets/solver_constants.h"
+#include "solvers/solver_constants.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "wavelets/filter_kernels.h"
+#include "fast_transform/filter_kernels.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "dual_step.h"
 #include "solver_preconditions.h"
 #include "solver_slice_steps.h"
-#include "vantel.h"
+#include "../wavelets/vantel.h"
 
 namespace {
 

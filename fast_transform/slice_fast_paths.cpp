@@ -3,10 +3,10 @@
 // the scratch must serve the vector lengths. Otherwise the callers run the
 // plain loops, which report what does not fit.
 #include "../core/memory_ranges.h"
-#include "dual_step.h"
-#include "slice_groups.h"
-#include "solver_slice_steps.h"
-#include "vantel.h"
+#include "../solvers/dual_step.h"
+#include "../wavelets/slice_groups.h"
+#include "../solvers/solver_slice_steps.h"
+#include "../wavelets/vantel.h"
 
 namespace {
 

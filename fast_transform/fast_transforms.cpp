@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "dilated_convolution.h"
+#include "../wavelets/dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
     Region result;

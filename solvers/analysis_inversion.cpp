@@ -8,12 +8,12 @@
 #include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
 #include "../core/ndim_data_operations.h"
-#include "slice_groups.h"
+#include "../wavelets/slice_groups.h"
 #include "solver_constants.h"
 #include "solver_preconditions.h"
 #include "solver_slice_steps.h"
 #include "source_mixing.h"
-#include "vantel.h"
+#include "../wavelets/vantel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #ifndef VANTEL_WAVELETS_SOLVER_PRECONDITIONS_H
 #define VANTEL_WAVELETS_SOLVER_PRECONDITIONS_H
 
-#include "vantel.h"
+#include "../wavelets/vantel.h"
 
 // Prints the one reason and returns 1 when a solver must not run on the
 // object; returns 0 when it may.

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "vantel.h"
+#include "../wavelets/vantel.h"
 
 // Direction 1 writes wxSlice from xSlice, -1 writes xSlice from wxSlice. The
 // choice between the one- and the two-dimensional transform is made at every
