@@ -136,7 +136,8 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target vantel_bench
 	$(BUILD)/bench/vantel_bench $(BENCH_ARGS)
 
-# The transform cases in PyWavelets and through the Octave module, with ratios.
+# The transform cases in PyWavelets and through the Octave module (MEX, oct-file,
+# and the oct-file that pkg install builds from the package), with ratios.
 bench-peers: build
 	bash scripts/install-deps.sh bench
 	bash bench/peers.sh $(BUILD)
