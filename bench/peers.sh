@@ -4,8 +4,9 @@
 # (toolbox-oct/), and as the oct-file that `pkg install` builds from the
 # Octave package (made by scripts/make-package.sh from the sources as they
 # are, installed into a temporary prefix), in one run, with the time ratios.
-# Usage:
-# bench/peers.sh [build] (the build folder holding them, default build). The
+# Usage: bench/peers.sh [build] (the build folder holding them, default
+# build); REPEATS calls per case (default 5), ROUNDS turns of the two
+# oct-file builds (default 2). The
 # numpy side runs without the OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE settings
 # some machines carry. Where Linux offers transparent huge pages, every case
 # runs a second time with glibc's malloc asking for them
@@ -17,6 +18,7 @@ build="${1:-build}"
 toolbox="$(cd "$build/toolbox" && pwd)"
 toolbox_oct="$(cd "$build/toolbox-oct" && pwd)"
 repeats="${REPEATS:-5}"
+rounds="${ROUNDS:-2}"
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 work="$(mktemp -d)"
@@ -37,10 +39,20 @@ measure() {
   # One Octave process per build: all define the same function names.
   env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox', $repeats)" 2>/dev/null \
     | tee "$work/mex.txt"
-  env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox_oct', $repeats)" 2>/dev/null \
-    | tee "$work/oct.txt"
-  env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$installed', $repeats)" 2>/dev/null \
-    | tee "$work/pkg.txt"
+  # The two oct-file builds in turns (oct, pkg, pkg, oct, ...), each case's
+  # best time kept, so that a machine busy for a while weighs on both alike.
+  : >"$work/oct.txt"
+  : >"$work/pkg.txt"
+  local round
+  for round in $(seq "$rounds"); do
+    local order=("$toolbox_oct oct" "$installed pkg")
+    [ $((round % 2)) -eq 1 ] || order=("$installed pkg" "$toolbox_oct oct")
+    local entry
+    for entry in "${order[@]}"; do
+      env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('${entry% *}', $repeats)" \
+        2>/dev/null | tee -a "$work/${entry##* }.txt"
+    done
+  done
   "$python" - "$work/pywt.txt" "$work/mex.txt" "$work/oct.txt" "$work/pkg.txt" <<'PY'
 import sys
 def read(path):
@@ -48,7 +60,7 @@ def read(path):
     for line in open(path):
         if "\t" in line:
             name, ms = line.rstrip("\n").split("\t")
-            out[name] = float(ms)
+            out[name] = min(float(ms), out.get(name, float("inf")))
     return out
 pywt, mex, oct_, pkg = read(sys.argv[1]), read(sys.argv[2]), read(sys.argv[3]), read(sys.argv[4])
 def ms(value):
