@@ -6,12 +6,12 @@
 # are, installed into a temporary prefix), in one run, with the time ratios.
 # Usage: bench/peers.sh [build] (the build folder holding them, default
 # build); REPEATS calls per case (default 5), ROUNDS turns of the two
-# oct-file builds (default 2). The
-# numpy side runs without the OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE settings
-# some machines carry. Where Linux offers transparent huge pages, every case
-# runs a second time with glibc's malloc asking for them
-# (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, for Python and Octave alike): the
-# first touch of a large fresh array then costs far less.
+# oct-file builds (default 2). The numpy side runs without the
+# OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE settings some machines carry. Where
+# Linux offers transparent huge pages, every case runs a second time with
+# glibc's malloc asking for them (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, for
+# Python and Octave alike): the first touch of a large fresh array then costs
+# far less.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-build}"
