@@ -112,6 +112,7 @@ public:
     unsigned pathsTaken() const;
     void forgetPathsTaken();
     void usePlainPathOnly(bool plainOnly);
+    bool keepsToPlainPath() const { return plainPathOnly_; }
 
 private:
     // Factor between the direct and the wavelet extent of the listed
