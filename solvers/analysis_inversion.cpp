@@ -25,12 +25,11 @@
 
 namespace {
 
-const double tau = solverConstants::tau;
-const double theta = solverConstants::theta;
-const double onePlusTau = 1.0 + tau;
-const double minusTau = -tau;
-const double onePlusTheta = 1.0 + theta;
-const double minusTheta = -theta;
+using solverConstants::minusTau;
+using solverConstants::minusTheta;
+using solverConstants::onePlusTau;
+using solverConstants::onePlusTheta;
+using solverConstants::tau;
 
 // xb <- sum over k of c(k) * B_k, c being column i of M: one pass for the
 // first two terms, then one accumulating pass per further source.

@@ -70,12 +70,7 @@ void straightforwardThresholding(Vantel& v, NdimData& x, NdimData& y, const Ndim
 
 void straightforwardInversion(Vantel& v, NdimData& S, const NdimData& AtA, const NdimData& AtY,
                               const NdimData& thresholds, int maxIterations, bool nonNegative) {
-    const double tau = solverConstants::tau;
-    const double theta = solverConstants::theta;
-    const double onePlusTau = 1.0 + tau;
-    const double minusTau = -tau;
-    const double onePlusTheta = 1.0 + theta;
-    const double minusTheta = -theta;
+    using namespace solverConstants;
     const vectorData<int>& dims = *v.dims;
     const int numSlices = v.numSlices;
 
