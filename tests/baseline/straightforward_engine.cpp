@@ -44,15 +44,17 @@ NdimData& evaluate(const Ops& ops, NdimData& target, const NdimData* thresholds,
                     for (int j = 0; j < ops.numTerms; ++j) {
                         terms[j] = ops.operands[j]->data + offsetOf(*ops.operands[j], at);
                     }
-                    const double* bounds = thresholds != nullptr ? thresholds->data + offsetOf(*thresholds, at) : nullptr;
+                    const double* bounds =
+                        thresholds != nullptr ? thresholds->data + offsetOf(*thresholds, at) : nullptr;
                     double* out = target.data + offsetOf(target, at);
                     for (int i = 0; i < target.sizes[d]; ++i) {
+                        const std::ptrdiff_t along = i;
                         double v = 0.0;
                         for (int j = 0; j < ops.numTerms; ++j) {
-                            v = v + ops.coefficients[j] * terms[j][static_cast<std::ptrdiff_t>(i) * ops.operands[j]->steps[d]];
+                            v = v + ops.coefficients[j] * terms[j][along * ops.operands[j]->steps[d]];
                         }
-                        const double bound = bounds != nullptr ? bounds[static_cast<std::ptrdiff_t>(i) * thresholds->steps[d]] : 0.0;
-                        out[static_cast<std::ptrdiff_t>(i) * target.steps[d]] = store(v, bound);
+                        const double bound = bounds != nullptr ? bounds[along * thresholds->steps[d]] : 0.0;
+                        out[along * target.steps[d]] = store(v, bound);
                     }
                 }
             }
