@@ -6,10 +6,10 @@
 //
 // The solver is made of three steps over all sources: the grouping
 // (SourceGroups: which neighbouring sources each pass takes together), the
-// dual step (DualPass: the transform of the extrapolated sources, the
-// projection and the proximal argument) and the primal step (PrimalPass: the
-// mixing sum and the extrapolation). Its work arrays belong to
-// InversionArrays and GroupBuffers, which free them.
+// dual step (InversionSteps::dualPass: the transform of the extrapolated
+// sources, the projection and the proximal argument) and the primal step
+// (InversionSteps::primalPass: the mixing sum and the extrapolation). Its
+// work arrays belong to InversionArrays and GroupBuffers, which free them.
 #include <memory>
 
 #include "../core/allocation.h"
