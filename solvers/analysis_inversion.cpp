@@ -6,10 +6,10 @@
 //
 // The solver is made of three steps over all sources: the grouping
 // (SourceGroups: which neighbouring sources each pass takes together), the
-// dual step (DualPass: the transform of the extrapolated sources, the
-// projection and the proximal argument) and the primal step (PrimalPass: the
-// mixing sum and the extrapolation). Its work arrays belong to
-// InversionArrays and GroupBuffers, which free them.
+// dual step (InversionSteps::dualPass: the transform of the extrapolated
+// sources, the projection and the proximal argument) and the primal step
+// (InversionSteps::primalPass: the mixing sum and the extrapolation). Its
+// work arrays belong to InversionArrays and GroupBuffers, which free them.
 #include <memory>
 
 #include "../core/allocation.h"
@@ -25,12 +25,11 @@
 
 namespace {
 
-const double tau = solverConstants::tau;
-const double theta = solverConstants::theta;
-const double onePlusTau = 1.0 + tau;
-const double minusTau = -tau;
-const double onePlusTheta = 1.0 + theta;
-const double minusTheta = -theta;
+using solverConstants::minusTau;
+using solverConstants::minusTheta;
+using solverConstants::onePlusTau;
+using solverConstants::onePlusTheta;
+using solverConstants::tau;
 
 // xb <- sum over k of c(k) * B_k, c being column i of M: one pass for the
 // first two terms, then one accumulating pass per further source.

@@ -24,6 +24,11 @@ constexpr double tau = 0.975;
 constexpr double theta = 0.5;
 #endif
 constexpr int bits = VANTEL_SOLVER_CONSTANTS_BITS;
+// The weights the updates are formed with.
+constexpr double onePlusTau = 1.0 + tau;
+constexpr double minusTau = -tau;
+constexpr double onePlusTheta = 1.0 + theta;
+constexpr double minusTheta = -theta;
 }  // namespace solverConstants
 
 #endif

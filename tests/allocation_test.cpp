@@ -43,6 +43,34 @@ TEST(Allocation, ZeroDisarmsAndEveryCallIsCounted) {
     releaseElements(block);
 }
 
+// Optional memory stands outside the count and the armed failure, and its
+// absence is silent: a failure armed for the next call still hits the next
+// required allocation.
+TEST(Allocation, OptionalMemoryIsNeitherCountedNorReported) {
+    NoFailureAfterwards guard;
+    struct ResetOptional {
+        ~ResetOptional() { failOptionalAllocations(false); }
+    } reset;
+    ConsoleCapture console;
+    const long long before = allocationsMade();
+    failAllocationAfter(1);
+    OptionalDoubles held(16);
+    EXPECT_NE(held.data(), nullptr);
+    EXPECT_EQ(held.capacity(), 16u);
+    failOptionalAllocations(true);
+    OptionalDoubles refused(16);
+    EXPECT_EQ(refused.data(), nullptr);
+    EXPECT_EQ(refused.capacity(), 0u);
+    EXPECT_EQ(allocateOptionalElements(4, sizeof(int)), nullptr);
+    failOptionalAllocations(false);
+    const OptionalDoubles none(0);
+    EXPECT_EQ(none.capacity(), 0u);
+    EXPECT_EQ(allocationsMade(), before);
+    EXPECT_EQ(console.take(), "");
+    EXPECT_EQ(allocateElements(1, sizeof(double)), nullptr);
+    EXPECT_TRUE(console.take().find("ERROR: out of memory") == 0);
+}
+
 TEST(Allocation, CountsBeyondTheIntRangeAreRefusedWithTheirByteCount) {
     struct Case {
         long long count;

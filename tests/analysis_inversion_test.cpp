@@ -13,7 +13,6 @@ namespace {
 
 const double kTau = solverConstants::tau;
 const double kTheta = solverConstants::theta;
-const char* const kUnsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
 
 struct Problem {
     Values S0;
@@ -280,60 +279,5 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ObjectiveCase{{"HaarRows", 2, {3, 32, 1, 1}, {1}, 3}, haarQmf(), 4},
                       ObjectiveCase{{"Daubechies4Planes", 3, {16, 16, 2, 1}, {0, 1}, 1}, db2Qmf(), 3}),
     [](const ::testing::TestParamInfo<ObjectiveCase>& info) { return info.param.shape.name; });
-
-// Calls that must not run: the reason is printed once, status 1, S keeps S0.
-void expectRefused(SolverSetup& setup, const std::string& message) {
-    const int n = setup.numSlices() > 0 ? setup.numSlices() : 1;
-    Problem problem{patternedValues(setup.directCount(), 10u, -1.0, 1.0), wellConditionedMatrix(n),
-                    Values(size_t(setup.directCount()), 1.0), Values(size_t(setup.waveCount()), 0.5)};
-    ConsoleCapture console;
-    int status = 0;
-    const Values S = solve(setup, problem, 4, true, &status);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(console.take(), message);
-    EXPECT_EQ(S, problem.S0);
-}
-
-TEST(AnalysisInversion, UnsizedObjectIsRefused) {
-    std::vector<int> dims = {1};
-    Values qmf = haarQmf();
-    Vantel object(vectorData<int>(1, dims.data(), 1), vectorData<double>(2, qmf.data(), 1), 2, false);
-    Values S = {1, 2, 3, 4, 5, 6, 7, 8}, AtA = {1, 0, 0, 1}, AtY(8, 1.0), thresholds(24, 0.5);
-    const int sizes[2] = {2, 4};
-    const int matrixSizes[2] = {2, 2};
-    const int waveSizes[2] = {2, 12};
-    NdimData Sv(2, sizes, S.data(), nullptr);
-    const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
-    const NdimData AtYv(2, sizes, AtY.data(), nullptr);
-    const NdimData tv(2, waveSizes, thresholds.data(), nullptr);
-    ConsoleCapture console;
-    EXPECT_EQ(object.analysisInversion(Sv, AtAv, AtYv, tv, 4, false), 1);
-    EXPECT_EQ(console.take(), kUnsized);
-    EXPECT_EQ(S, (Values{1, 2, 3, 4, 5, 6, 7, 8}));
-}
-
-TEST(AnalysisInversion, ObjectsItCannotWorkOnAreRefused) {
-    for (const RefusedSetup& c : refusedSetups()) {
-        SCOPED_TRACE(c.shape.name);
-        SolverSetup setup(c.shape, haarQmf(), false, c.allocateAll);
-        ASSERT_EQ(setup.sizingStatus(), 0);
-        expectRefused(setup, c.message);
-    }
-}
-
-TEST(AnalysisInversion, EmptyDimensionListIsRefused) {
-    {
-        ConsoleCapture sizing;
-        SolverSetup setup({"NoDimension", 2, {2, 4, 1, 1}, {}, 1}, haarQmf(), false);
-        EXPECT_NE(setup.sizingStatus(), 0);
-        sizing.take();
-        expectRefused(setup, kUnsized);
-    }
-    SolverSetup setup(solverShapes()[0], haarQmf(), false);
-    const int listed = setup.object().dims->size;
-    setup.object().dims->size = 0;
-    expectRefused(setup, "ERROR: the solvers need at least one wavelet dimension.\n");
-    setup.object().dims->size = listed;
-}
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace {
 
 const double kUntouched = -777.25;
-const char* const kUnsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
 
 struct Problem {
     Values x;
@@ -187,60 +186,5 @@ INSTANTIATE_TEST_SUITE_P(Orthonormal, AnalysisThresholdingObjective,
                                            ObjectiveCase{{"Daubechies4Plane", 3, {16, 16, 2, 1}, {0, 1}, 1},
                                                          db2Qmf()}),
                          [](const ::testing::TestParamInfo<ObjectiveCase>& info) { return info.param.shape.name; });
-
-// Calls that must not run: the reason is printed once, status 1, the output
-// keeps what it held.
-void expectRefused(SolverSetup& setup, const std::string& message) {
-    const Problem problem{Values(static_cast<size_t>(setup.directCount()), 1.0),
-                          Values(static_cast<size_t>(setup.waveCount()), 0.5)};
-    ConsoleCapture console;
-    int status = 0;
-    const Values y = solve(setup, problem, 4, &status);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(console.take(), message);
-    EXPECT_EQ(y, Values(y.size(), kUntouched));
-}
-
-TEST(AnalysisThresholding, UnsizedObjectIsRefused) {
-    std::vector<int> dims = {1};
-    Values qmf = haarQmf();
-    Vantel object(vectorData<int>(1, dims.data(), 1), vectorData<double>(2, qmf.data(), 1), 2, false);
-    Values x(8, 1.0), y(8, kUntouched), thresholds(24, 0.5);
-    const int sizes[2] = {2, 4};
-    const int waveSizes[2] = {2, 12};
-    NdimData xv(2, sizes, x.data(), nullptr);
-    NdimData yv(2, sizes, y.data(), nullptr);
-    const NdimData tv(2, waveSizes, thresholds.data(), nullptr);
-    ConsoleCapture console;
-    EXPECT_EQ(object.analysisThresholding(xv, yv, tv, 4), 1);
-    EXPECT_EQ(console.take(), kUnsized);
-    EXPECT_EQ(y, Values(8, kUntouched));
-}
-
-TEST(AnalysisThresholding, ObjectsItCannotWorkOnAreRefused) {
-    for (const RefusedSetup& c : refusedSetups()) {
-        SCOPED_TRACE(c.shape.name);
-        SolverSetup setup(c.shape, haarQmf(), false, c.allocateAll);
-        ASSERT_EQ(setup.sizingStatus(), 0);
-        expectRefused(setup, c.message);
-    }
-}
-
-TEST(AnalysisThresholding, EmptyDimensionListIsRefused) {
-    // Sizing refuses the list itself, leaving the object unsized.
-    {
-        ConsoleCapture sizing;
-        SolverSetup setup({"NoDimension", 2, {2, 4, 1, 1}, {}, 1}, haarQmf(), false);
-        EXPECT_NE(setup.sizingStatus(), 0);
-        sizing.take();
-        expectRefused(setup, kUnsized);
-    }
-    // A list emptied after sizing is refused by the solver itself.
-    SolverSetup setup(solverShapes()[0], haarQmf(), false);
-    const int listed = setup.object().dims->size;
-    setup.object().dims->size = 0;
-    expectRefused(setup, "ERROR: the solvers need at least one wavelet dimension.\n");
-    setup.object().dims->size = listed;
-}
 
 }  // namespace

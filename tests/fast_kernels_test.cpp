@@ -85,6 +85,7 @@ void checkDriver(std::mt19937_64& random, int listed, int direction) {
     ASSERT_EQ(v->setSizes(direction > 0 ? xView : wxView, direction, false), 0);
     const std::vector<double> input = direction > 0 ? x.dense() : wx.dense();
     ASSERT_EQ(v->wavelets(xView, wxView, direction), 0);
+    EXPECT_EQ(v->pathsTaken(), listed == 1 ? FAST_GROUP_1D : FAST_SLICE_2D);
 
     std::vector<double> referenceX = x.dense();
     std::vector<double> referenceWx = wx.dense();
@@ -222,6 +223,7 @@ TEST(FastKernels, ShortSlicesWithDilationsBeyondTheirLength) {
             NdimData xSlice = xView.getSlice(*v->dims, 1);
             NdimData wxSlice = wxView.getSlice(*v->dims, 1);
             v->sliceWavelets_1D(xSlice, wxSlice, direction);
+            EXPECT_EQ(v->pathsTaken(), FAST_SLICE_1D);
             EXPECT_TRUE(sameBits(x, expectedX));
             EXPECT_TRUE(sameBits(wx, expectedWx));
         }
@@ -275,6 +277,7 @@ TEST(FastKernels, SlicesAgainstTheOneSliceBuffers) {
             }
             EXPECT_TRUE(sameBits(std::vector<double>(xb.data, xb.data + xb.numel), expectedX));
             EXPECT_TRUE(sameBits(std::vector<double>(wb.data, wb.data + wb.numel), coefficients));
+            EXPECT_EQ(v->pathsTaken(), listed == 1 ? FAST_SLICE_1D : FAST_SLICE_2D);
         }
     });
 }

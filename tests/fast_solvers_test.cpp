@@ -65,6 +65,13 @@ std::vector<double> randomThresholds(int count, std::mt19937_64& random) {
     return values;
 }
 
+// Groups of sources at once, or one at a time, but never the plain loops.
+void expectFastPathsOnly(const Vantel& v) {
+    const unsigned paths = v.pathsTaken();
+    EXPECT_NE(paths, 0u);
+    EXPECT_EQ(paths & PLAIN_SLICE, 0u);
+}
+
 }  // namespace
 
 TEST(FastSolvers, ThresholdingMatchesTheStraightforwardSteps) {
@@ -88,6 +95,7 @@ TEST(FastSolvers, ThresholdingMatchesTheStraightforwardSteps) {
         NdimData yPlainView = yPlain.view();
 
         ASSERT_EQ(fast->analysisThresholding(xView, yFastView, thresholdView, c.iterations), 0);
+        EXPECT_EQ(fast->pathsTaken(), c.dims.size() == 1 ? FAST_SLICE_1D : FAST_SLICE_2D);
         straightforwardThresholding(*plain, xView, yPlainView, thresholdView, c.iterations);
         EXPECT_TRUE(yFast.dense() == yPlain.dense() && sameBits(yFast.buffer.data(), yPlain.buffer.data(),
                                                                static_cast<int>(yFast.buffer.size())));
@@ -132,6 +140,7 @@ TEST(FastSolvers, InversionMatchesTheStraightforwardSteps) {
         NdimData thresholdView = thresholds.view();
 
         ASSERT_EQ(fast->analysisInversion(sFastView, AtAView, AtYView, thresholdView, c.iterations, nonNegative), 0);
+        expectFastPathsOnly(*fast);
         straightforwardInversion(*plain, sPlainView, AtAView, AtYView, thresholdView, c.iterations, nonNegative);
         EXPECT_TRUE(sameBits(sFast.buffer.data(), sPlain.buffer.data(), static_cast<int>(sFast.buffer.size())));
     }
@@ -199,6 +208,7 @@ TEST(FastSolvers, ThresholdingMatchesOnEveryThresholdLayout) {
             NdimData yPlainView = yPlain.view();
 
             ASSERT_EQ(fast->analysisThresholding(xView, yFastView, thresholdView, iterations), 0);
+            EXPECT_EQ(fast->pathsTaken(), c.dims.size() == 1 ? FAST_SLICE_1D : FAST_SLICE_2D);
             straightforwardThresholding(*plain, xView, yPlainView, thresholdView, iterations);
             EXPECT_TRUE(sameBits(yFast.buffer.data(), yPlain.buffer.data(), static_cast<int>(yFast.buffer.size())));
             const NdimData u = fast->get_current_wx_slice();

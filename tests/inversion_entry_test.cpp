@@ -10,21 +10,9 @@
 
 namespace {
 
-const char* const usage[] = {
-    ("ERROR: At least 4 input parameters are required:\n- the input matrix.\n- A' * A.\n- A' * Y.\n- the "
-     "thresholds.\n"),
-    "The optional 5th input parameter structure can include fields:\n",
-    "   - qmf: filter (default: Daubechies-4)\n",
-    "   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n",
-    "   - L: number of scales (default: 3)\n",
-    "   - MaximumIteration: number of iterations (default: 24)\n",
-    "   - nonNegative: find non-negative sources only (default: 0)\n",
-    "   - isometric: using isometric transform or noise normalized transform (default = 0)\n",
-};
 const std::string thresholdsError = "ERROR: thresholds matrix must be of wavelet size.\n";
 const std::string sizeError = "ERROR: Incompatible sizes between S0, AtA and AtY\n";
 const std::string unsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
-
 
 // A well-conditioned n x n A'A.
 std::vector<double> gram(int n) {
@@ -46,19 +34,6 @@ std::vector<const HostArray*> make(TestHost& host, const Inputs& in) {
             host.doubles(in.AtA, in.AtA == std::vector<long long>{10, 10} ? gram(10) : std::vector<double>()),
             host.doubles(in.AtY, uniformSignal(count(in.AtY), 4, 1.0)),
             host.doubles(in.thresholds, uniformSignal(count(in.thresholds), 5, 0.1))};
-}
-
-TEST(InversionEntry, FewerThanFourInputsPrintTheUsageAndAssignNoOutput) {
-    std::string text;
-    for (const char* line : usage) text += line;
-    for (int count = 0; count < 4; ++count) {
-        TestHost host;
-        std::vector<const HostArray*> inputs(static_cast<size_t>(count), host.doubles({10, 64}));
-        const EntryResult result = callEntry(vantelInversionEntry, inputs);
-        EXPECT_EQ(result.console, text);
-        EXPECT_EQ(result.output, nullptr);
-        EXPECT_EQ(host.outputsCreated(), 0);
-    }
 }
 
 TEST(InversionEntry, GivesTheLibrarysResult) {

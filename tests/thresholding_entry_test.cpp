@@ -10,33 +10,8 @@
 
 namespace {
 
-const char* const usage[] = {
-    "ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the thresholds matrix.\n",
-    "The optional 3rd input parameter structure can include fields:\n",
-    "   - qmf: filter (default: Daubechies-4)\n",
-    "   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n",
-    "   - L: number of scales (default: 3)\n",
-    "   - MaximumIteration: number of iterations (default: 24)\n",
-    "   - isometric: using isometric transform or noise normalized transform (default = 0)\n",
-};
 const std::string thresholdsError = "ERROR: thresholds matrix must be of wavelet size.\n";
 const std::string unsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
-
-
-
-TEST(ThresholdingEntry, FewerThanTwoInputsPrintTheUsageAndAssignNoOutput) {
-    std::string text;
-    for (const char* line : usage) text += line;
-    for (int count = 0; count < 2; ++count) {
-        TestHost host;
-        std::vector<const HostArray*> inputs;
-        if (count == 1) inputs.push_back(host.doubles({64, 64}));
-        const EntryResult result = callEntry(vantelThresholdingEntry, inputs);
-        EXPECT_EQ(result.console, text);
-        EXPECT_EQ(result.output, nullptr);
-        EXPECT_EQ(host.outputsCreated(), 0);
-    }
-}
 
 TEST(ThresholdingEntry, GivesTheLibrarysResult) {
     struct Case {

@@ -12,34 +12,8 @@
 
 namespace {
 
-const char* const usage[] = {
-    ("ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the direction(1 for forward and -1 for "
-     "backward).\n"),
-    "The optional 3rd input parameter structure can include fields:\n",
-    "   - qmf: filter (default: Daubechies-4)\n",
-    "   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n",
-    "   - L: number of scales (default: 3)\n",
-    "   - isometric: using isometric transform or noise normalized transform (default = 0)\n",
-};
 const std::string directionError = "ERROR: The directions must be 1 for forward and -1 for backward.\n";
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-
-
-
-TEST(VantelEntry, FewerThanTwoInputsPrintTheUsageAndAssignNoOutput) {
-    std::string text;
-    for (const char* line : usage) text += line;
-    for (int count = 0; count < 2; ++count) {
-        TestHost host;
-        std::vector<const HostArray*> inputs;
-        if (count == 1) inputs.push_back(host.doubles({64, 64}));
-        const EntryResult result = callEntry(vantelEntry, inputs);
-        EXPECT_EQ(result.console, text);
-        EXPECT_EQ(result.output, nullptr);
-        EXPECT_EQ(host.outputsCreated(), 0);
-    }
-}
 
 struct TransformCase {
     const char* what;

@@ -76,6 +76,7 @@ TEST(WaveletsDriver, AgreesBitForBitWithThePlainReference) {
         std::vector<double> wx;
         int wxSizes[4];
         ASSERT_EQ(forwardTransform(*v, x, numDims, sizes, wx, wxSizes), 0);
+        EXPECT_EQ(v->pathsTaken(), twoDims ? FAST_SLICE_2D : FAST_GROUP_1D);
         std::vector<double> expectedWx(wx.size(), 0.0);
         referenceTransform(x, expectedWx, sizes, dims, L, f, true);
         expectSameBits(wx, expectedWx);

@@ -5,9 +5,12 @@
 #ifndef VANTEL_WAVELETS_VANTEL_H
 #define VANTEL_WAVELETS_VANTEL_H
 
+#include <atomic>
+
 #include "../core/ndim_data.h"
 #include "../core/vector_data.h"
 #include "../fast_transform/fast_transforms.h"
+#include "../fast_transform/transform_paths.h"
 #include "../fast_transform/transform_scratch.h"
 
 class Vantel {
@@ -103,6 +106,14 @@ public:
     // `along`; along -1: one slice.
     void transformGroup(NdimData& x, NdimData& wx, int direction, int along);
 
+    // For tests: the paths (TransformPath bits) the transforms took since
+    // construction or forgetPathsTaken, and a switch that keeps every
+    // transform of this object on the plain loops.
+    unsigned pathsTaken() const;
+    void forgetPathsTaken();
+    void usePlainPathOnly(bool plainOnly);
+    bool keepsToPlainPath() const { return plainPathOnly_; }
+
 private:
     // Factor between the direct and the wavelet extent of the listed
     // dimension at the given position of dims.
@@ -120,10 +131,11 @@ private:
     // packed densely in reverse list order.
     NdimData* makeSliceBuffer(const int* sizes) const;
 
-    // The fast paths of the slice transforms and the driver (slice_fast_paths.cpp):
-    // each runs only when every region fits and the scratch serves it, and
+    // The choice of path (path_choice.cpp, with its table): each fast path
+    // runs only when every region fits and the scratch serves it, and
     // reports whether it ran; otherwise the plain loops run, with their
-    // messages.
+    // messages. The try* functions check and run; the others add the
+    // plain-only switch and the record.
     TransformFilters transformFilters() const;
     bool fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
                      const NdimData& wxSlice, int direction);
@@ -132,11 +144,18 @@ private:
     // One wavelet dimension: a group of neighbouring slices along one other
     // dimension (slice_groups.h) at once, when it fits.
     bool fastSlab1D(const NdimData& x, const NdimData& wx, int direction);
+    bool tryFastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
+                        const NdimData& wxSlice, int direction);
+    bool tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction);
+    bool tryFastGroup1D(const NdimData& x, const NdimData& wx, int direction);
+    void recordPath(unsigned path);
     // Sizes the scratch for the extents of the sized array.
     void allocateScratch();
 
     // Memory of the fast paths, beside the one-slice buffers.
     TransformScratch scratch_;
+    std::atomic<unsigned> pathsTaken_{0};
+    bool plainPathOnly_ = false;
 };
 
 #endif

@@ -1,51 +1,63 @@
 #include "straightforward_engine.h"
 
+#include <cstddef>
+
 namespace {
 
 typedef NdimDataOperations Ops;
 
-int evaluationDimension(const NdimData& target) {
-    if (target.numDims <= 0 || target.numel <= 0) return -1;
-    int e = 0;
-    const int dims = target.numDims < NdimData::MAX_DIMS ? target.numDims : NdimData::MAX_DIMS;
-    for (int k = 1; k < dims; ++k) {
-        if (target.sizes[k] > target.sizes[e]) e = k;
+std::ptrdiff_t offsetOf(const NdimData& view, const int at[NdimData::MAX_DIMS]) {
+    std::ptrdiff_t offset = 0;
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) offset += static_cast<std::ptrdiff_t>(at[k]) * view.steps[k];
+    return offset;
+}
+
+// The target's dimension of smallest step among those of more than one
+// element (0 when there is none).
+int innerDimension(const NdimData& target) {
+    int inner = 0;
+    bool found = false;
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
+        if (target.sizes[k] < 2) continue;
+        if (!found || target.steps[k] < target.steps[inner]) inner = k;
+        found = true;
     }
-    return target.sizes[e] > 0 ? e : -1;
+    return inner;
 }
 
-void termVectors(const Ops& ops, int dim, int index, const double* starts[Ops::MAX_TERMS],
-                 int steps[Ops::MAX_TERMS]) {
-    for (int j = 0; j < ops.numTerms; ++j) {
-        const vectorData<double> vector = ops.operands[j]->getVector(dim, index);
-        starts[j] = vector.data;
-        steps[j] = vector.step;
-    }
-}
-
-double valueAt(const Ops& ops, int i, const double* const starts[Ops::MAX_TERMS], const int steps[Ops::MAX_TERMS]) {
-    double v = 0.0;
-    for (int j = 0; j < ops.numTerms; ++j) v = v + ops.coefficients[j] * starts[j][i * steps[j]];
-    return v;
-}
-
-// Every element of the target, vector by vector; store(v, out, bound).
+// Every element of the target on its own, by its coordinates: 0.0 plus each
+// term in order, then store(v, bound). Operands and thresholds are read at
+// the target's coordinates. The inner loop runs along the target's smallest
+// step; the other dimensions follow in column-major order.
 template <typename Store>
 NdimData& evaluate(const Ops& ops, NdimData& target, const NdimData* thresholds, Store store) {
-    const int e = evaluationDimension(target);
-    if (e < 0) return target;
-    const int length = target.sizes[e];
-    const int numVectors = target.numel / length;
-    const double* starts[Ops::MAX_TERMS];
-    int steps[Ops::MAX_TERMS];
-    for (int q = 0; q < numVectors; ++q) {
-        const vectorData<double> out = target.getVector(e, q);
-        const vectorData<double> bounds =
-            thresholds != nullptr ? thresholds->getVector(e, q) : vectorData<double>::borrow(0, nullptr, 0);
-        termVectors(ops, e, q, starts, steps);
-        for (int i = 0; i < length; ++i) {
-            const double v = valueAt(ops, i, starts, steps);
-            out[i] = store(v, thresholds != nullptr ? bounds[i] : 0.0);
+    if (target.numDims <= 0 || target.numel <= 0) return target;
+    const int d = innerDimension(target);
+    int ends[NdimData::MAX_DIMS];
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) ends[k] = k == d ? 1 : target.sizes[k];
+    int at[NdimData::MAX_DIMS];
+    for (at[3] = 0; at[3] < ends[3]; ++at[3]) {
+        for (at[2] = 0; at[2] < ends[2]; ++at[2]) {
+            for (at[1] = 0; at[1] < ends[1]; ++at[1]) {
+                for (at[0] = 0; at[0] < ends[0]; ++at[0]) {
+                    const double* terms[Ops::MAX_TERMS];
+                    for (int j = 0; j < ops.numTerms; ++j) {
+                        terms[j] = ops.operands[j]->data + offsetOf(*ops.operands[j], at);
+                    }
+                    const double* bounds =
+                        thresholds != nullptr ? thresholds->data + offsetOf(*thresholds, at) : nullptr;
+                    double* out = target.data + offsetOf(target, at);
+                    for (int i = 0; i < target.sizes[d]; ++i) {
+                        const std::ptrdiff_t along = i;
+                        double v = 0.0;
+                        for (int j = 0; j < ops.numTerms; ++j) {
+                            v = v + ops.coefficients[j] * terms[j][along * ops.operands[j]->steps[d]];
+                        }
+                        const double bound = bounds != nullptr ? bounds[along * thresholds->steps[d]] : 0.0;
+                        out[along * target.steps[d]] = store(v, bound);
+                    }
+                }
+            }
         }
     }
     return target;

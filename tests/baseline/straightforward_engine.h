@@ -1,6 +1,6 @@
-// The evaluators of the combination engine as they were before its fast
-// paths, as free functions on a combination: vector by vector along the
-// largest dimension, every element through the terms' own steps.
+// The evaluators of the combination engine as a plain reference, free
+// functions on a combination of views of one common extent: every element
+// on its own, in column-major order, each sum from 0.0 in term order.
 #ifndef VANTEL_BASELINE_STRAIGHTFORWARD_ENGINE_H
 #define VANTEL_BASELINE_STRAIGHTFORWARD_ENGINE_H
 

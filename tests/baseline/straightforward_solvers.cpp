@@ -12,14 +12,6 @@ namespace {
 
 void copyBlock(const NdimData& from, NdimData& to, int count) { std::copy(from.data, from.data + count, to.data); }
 
-void libraryTransform(Vantel& v, NdimData& xSlice, NdimData& wxSlice, int direction) {
-    if (v.dims->size < 2) {
-        v.sliceWavelets_1D(xSlice, wxSlice, direction);
-    } else {
-        v.sliceWavelets_2D(xSlice, wxSlice, direction);
-    }
-}
-
 void mixSources(const NdimData& mix, const NdimData& proxInput, const vectorData<int>& dims, int numSlices, int i,
                 NdimData& xb) {
     const vectorData<double> c = mix.getVector(0, i);
@@ -78,12 +70,7 @@ void straightforwardThresholding(Vantel& v, NdimData& x, NdimData& y, const Ndim
 
 void straightforwardInversion(Vantel& v, NdimData& S, const NdimData& AtA, const NdimData& AtY,
                               const NdimData& thresholds, int maxIterations, bool nonNegative) {
-    const double tau = solverConstants::tau;
-    const double theta = solverConstants::theta;
-    const double onePlusTau = 1.0 + tau;
-    const double minusTau = -tau;
-    const double onePlusTheta = 1.0 + theta;
-    const double minusTheta = -theta;
+    using namespace solverConstants;
     const vectorData<int>& dims = *v.dims;
     const int numSlices = v.numSlices;
 
@@ -172,12 +159,12 @@ void thresholdingTransformsOnly(Vantel& v, NdimData& x, NdimData& y, int maxIter
         NdimData xs = x.getSlice(*v.dims, i);
         NdimData ys = y.getSlice(*v.dims, i);
         NdimData u = v.get_current_wx_slice();
-        libraryTransform(v, xs, u, 1);
+        v.transformSlice(xs, u, 1);
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
-            libraryTransform(v, ys, u, -1);
-            libraryTransform(v, ys, u, 1);
+            v.transformSlice(ys, u, -1);
+            v.transformSlice(ys, u, 1);
         }
-        libraryTransform(v, ys, u, -1);
+        v.transformSlice(ys, u, -1);
     }
 }
 

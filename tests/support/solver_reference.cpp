@@ -36,7 +36,7 @@ Values patternedValues(int count, unsigned seed, double low, double high) {
 namespace {
 
 std::unique_ptr<Vantel> makeSized(const SolverShape& shape, Values& qmf, bool isometric, bool allocateAll,
-                                  int* status) {
+                                  int* status, bool sized = true) {
     std::vector<int> dims = shape.dims;
     const vectorData<int> dimList = vectorData<int>::borrow(static_cast<int>(dims.size()), dims.data(), 1);
     const vectorData<double> filter(static_cast<int>(qmf.size()), qmf.data(), 1);
@@ -44,7 +44,7 @@ std::unique_ptr<Vantel> makeSized(const SolverShape& shape, Values& qmf, bool is
     // Sizing reads extents only; the view needs no elements.
     double unused = 0.0;
     const NdimData x(shape.numDims, shape.sizes, &unused, nullptr);
-    *status = object->setSizes(x, 1, allocateAll);
+    *status = sized ? object->setSizes(x, 1, allocateAll) : 0;
     return object;
 }
 
@@ -52,9 +52,9 @@ int product(const int* sizes) { return sizes[0] * sizes[1] * sizes[2] * sizes[3]
 
 }  // namespace
 
-SolverSetup::SolverSetup(const SolverShape& shape, const Values& qmf, bool isometric, bool allocateAll)
+SolverSetup::SolverSetup(const SolverShape& shape, const Values& qmf, bool isometric, bool allocateAll, bool sized)
     : shape_(shape), qmf_(qmf), sizingStatus_(0) {
-    object_ = makeSized(shape_, qmf_, isometric, allocateAll, &sizingStatus_);
+    object_ = makeSized(shape_, qmf_, isometric, allocateAll, &sizingStatus_, sized);
     int referenceStatus = 0;
     reference_ = makeSized(shape_, qmf_, isometric, false, &referenceStatus);
     // The wavelet-domain extents by the size rule, worked out here.

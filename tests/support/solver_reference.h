@@ -47,11 +47,12 @@ std::vector<RefusedSetup> refusedSetups();
 Values patternedValues(int count, unsigned seed, double low, double high);
 
 // An object for the shape and filter, sized forward from an array of the
-// shape (with or without its one-slice buffers), plus everything the tests
-// derive from it.
+// shape (with or without its one-slice buffers; not at all unless `sized`),
+// plus everything the tests derive from it.
 class SolverSetup {
 public:
-    SolverSetup(const SolverShape& shape, const Values& qmf, bool isometric, bool allocateAll = true);
+    SolverSetup(const SolverShape& shape, const Values& qmf, bool isometric, bool allocateAll = true,
+                bool sized = true);
 
     Vantel& object() { return *object_; }
     int sizingStatus() const { return sizingStatus_; }

@@ -1,10 +1,32 @@
-// When the fast transform paths may run: every region a scale loop cuts must
-// fit (so that the plain loops would print nothing and skip nothing) and
-// the scratch must serve the vector lengths. Otherwise the callers run the
-// plain loops, which report what does not fit.
+// The one place that chooses between the plain loops and the fast paths of
+// the transform. Every path gives the same bits; the fast ones visit
+// elements in an order of their own and hold intermediates in the scratch.
+//
+//   asked by              tries               runs when                                 otherwise
+//   wavelets (driver)     FAST_GROUP_1D       one wavelet dimension, L >= 1, x and wx   each slice through
+//                         for every group     of the sized extents and apart in memory, its slice transform
+//                         of neighbouring     every group served by the scratch (slab
+//                         slices              of its width, extensions, offsets)
+//   transformGroup        FAST_GROUP_1D       as above, for the group given             each slice of the group
+//   (the solvers)                                                                      through transformSlice
+//   sliceWavelets_1D      FAST_SLICE_1D       L >= 1, the wavelet slice holds (L+1)n,   PLAIN_SLICE: the plain
+//                                             the work buffer and the slab n entries,   scale loops, which print
+//                                             x and wx apart in memory                  what does not fit
+//   sliceWavelets_2D      FAST_SLICE_2D       L >= 1, two distinct dimensions, the      PLAIN_SLICE
+//                                             wavelet slice holds 2L N0 x 2 N1, the
+//                                             work buffer is 2 N0 x N1 and apart from
+//                                             x and wx, extensions fit
+//   any of them           PLAIN_SLICE         always when the object keeps to the plain loops
+//                                             (usePlainPathOnly), or its scratch is missing
+//
+// Each path that runs is recorded in the object (pathsTaken). Inside a fast
+// path the filter passes choose how they sweep a region (filter_passes.cpp:
+// vectors side by side, through the tile, or one by one) and the kernels
+// their instruction set (filter_kernels.cpp); neither changes a result.
 #include "../core/memory_ranges.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
+#include "transform_paths.h"
 #include "../wavelets/vantel.h"
 
 namespace {
@@ -100,6 +122,39 @@ void Vantel::allocateScratch() {
 
 bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
                          const NdimData& wxSlice, int direction) {
+    const bool fast = !plainPathOnly_ && tryFastSlice1D(xv, wv, xSlice, wxSlice, direction);
+    recordPath(fast ? FAST_SLICE_1D : PLAIN_SLICE);
+    return fast;
+}
+
+bool Vantel::fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction) {
+    const bool fast = !plainPathOnly_ && tryFastSlice2D(xSlice, wxSlice, direction);
+    recordPath(fast ? FAST_SLICE_2D : PLAIN_SLICE);
+    return fast;
+}
+
+// A group that is not taken at once goes slice by slice, and each slice
+// records its own path.
+bool Vantel::fastSlab1D(const NdimData& x, const NdimData& wx, int direction) {
+    if (plainPathOnly_ || !tryFastGroup1D(x, wx, direction)) return false;
+    recordPath(FAST_GROUP_1D);
+    return true;
+}
+
+void Vantel::recordPath(unsigned path) {
+    if ((pathsTaken_.load(std::memory_order_relaxed) & path) == 0) {
+        pathsTaken_.fetch_or(path, std::memory_order_relaxed);
+    }
+}
+
+unsigned Vantel::pathsTaken() const { return pathsTaken_.load(std::memory_order_relaxed); }
+
+void Vantel::forgetPathsTaken() { pathsTaken_.store(0, std::memory_order_relaxed); }
+
+void Vantel::usePlainPathOnly(bool plainOnly) { plainPathOnly_ = plainOnly; }
+
+bool Vantel::tryFastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
+                            const NdimData& wxSlice, int direction) {
     const int d = (*dims)[0];
     const int n = xv.size;
     if (L < 1 || n < 1 || !validDimension(d) || internal_work == nullptr) return false;
@@ -114,7 +169,7 @@ bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>&
     return true;
 }
 
-bool Vantel::fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction) {
+bool Vantel::tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction) {
     if (dims->size != 2 || L < 1 || internal_work == nullptr) return false;
     const int d0 = (*dims)[0];
     const int d1 = (*dims)[1];
@@ -137,7 +192,7 @@ bool Vantel::fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int di
     return true;
 }
 
-bool Vantel::fastSlab1D(const NdimData& x, const NdimData& wx, int direction) {
+bool Vantel::tryFastGroup1D(const NdimData& x, const NdimData& wx, int direction) {
     if (dims->size != 1 || L < 1) return false;
     const int d = (*dims)[0];
     if (!validDimension(d)) return false;
@@ -189,7 +244,7 @@ void Vantel::transformGroup(NdimData& x, NdimData& wx, int direction, int along)
 }
 
 bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
-    if (dims->size != 1 || L < 1) return false;
+    if (plainPathOnly_ || dims->size != 1 || L < 1) return false;
     for (int k = 0; k < 4; ++k) {
         if (x.sizes[k] != xSize[k] || wx.sizes[k] != wxSize[k]) return false;
     }

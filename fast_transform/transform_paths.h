@@ -1,0 +1,13 @@
+// The paths a transform of the transform object can take, one bit each, as
+// the object records them (see the table in path_choice.cpp).
+#ifndef VANTEL_FAST_TRANSFORM_TRANSFORM_PATHS_H
+#define VANTEL_FAST_TRANSFORM_TRANSFORM_PATHS_H
+
+enum TransformPath : unsigned {
+    PLAIN_SLICE = 1u << 0,    // the plain scale loops of a slice transform
+    FAST_SLICE_1D = 1u << 1,  // one slice along one wavelet dimension, fast
+    FAST_SLICE_2D = 1u << 2,  // one slice along two wavelet dimensions, fast
+    FAST_GROUP_1D = 1u << 3,  // neighbouring slices along one wavelet dimension at once, fast
+};
+
+#endif
