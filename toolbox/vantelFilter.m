@@ -168,33 +168,36 @@ end
 end
 
 function [f, J] = daubechiesConditions(h, N)
-% Orthonormality, sum sqrt(2) (which make the moment 0 of the wavelet
-% vanish), and its moments 1..N-1: as many conditions as taps.
+% Orthonormality, sum sqrt(2), and the moments 0..N-1 of the wavelet. The
+% moment 0 follows from the others, but only as the square root of their
+% residual: stated on its own, it holds to rounding too.
 [f, J] = orthonormality(h);
 n = numel(h);
-t = ((0:n - 1) - (n - 1) / 2) / n;          % centred and scaled: well conditioned
-A = zeros(N - 1, n);
-for p = 1:N - 1
-  A(p, :) = (-1) .^ (0:n - 1) .* t .^ p;
-end
+A = legendreRows(0:n - 1, (n - 1) / 2, N - 1) .* (-1) .^ (0:n - 1);
 f = [f; A * h(:)];
 J = [J; A];
 end
 
 % --- Coiflets.
 
-function [f, J] = coifletConditions(h, N)
+function [f, J] = coifletConditions(h, N, withMomentZero)
 % Orthonormality, sum sqrt(2), 2N vanishing moments of the wavelet and
-% moments 1..2N-1 of the scaling filter about the tap 4N-1 (0-based).
+% moments 1..2N-1 of the scaling filter about the tap 4N-1 (0-based). The
+% wavelet's moment 0 follows from the others (to the square root of their
+% residual): the search for solutions leaves it out, the final refinement
+% states it.
 [f, J] = orthonormality(h);
 n = numel(h);
 k = 0:n - 1;
-t = (k - (n - 1) / 2) / n;
+t = (k - (n - 1) / 2) / n;                  % centred and scaled
 s = (k - (4 * N - 1)) / n;
 A = zeros(4 * N - 2, n);
 for p = 1:2 * N - 1
-  A(p, :) = (-1) .^ k .* t .^ p;
-  A(2 * N - 1 + p, :) = s .^ p;
+  A(2 * p - 1, :) = (-1) .^ k .* t .^ p;
+  A(2 * p, :) = s .^ p;
+end
+if withMomentZero
+  A = [(-1) .^ k; A];
 end
 f = [f; A * h(:)];
 J = [J; A];
@@ -207,7 +210,7 @@ function h = coiflet(N)
 % method directly and along a homotopy (the residual of the start scaled
 % down to 0 in steps). Of the solutions found, the one closest to the
 % interpolating filter: the regular, single-peaked coiflet.
-conditions = @(h) coifletConditions(h, N);
+conditions = @(h) coifletConditions(h, N, false);
 interpolating = interpolatingStart(N);
 starts = {interpolating};
 if N > 1
@@ -215,14 +218,14 @@ if N > 1
   start = zeros(1, 6 * N);
   start(4 + (1:numel(lower))) = lower;      % tap 4N-5 of order N-1 to 4N-1
   [~, J] = conditions(start);
-  linear = J(2 * N + 2:end, :);             % the moment rows: linear in h
+  linear = J(3 * N + 2:end, :);             % the moment rows: linear in h
   starts{end + 1} = start - (pinv(linear) * (linear * start(:)))';
 end
 h = [];
 distance = Inf;
 for i = 1:numel(starts)
   for viaHomotopy = [false, true]
-    [candidate, solved] = newtonSolve(starts{i}, conditions, viaHomotopy);
+    [candidate, solved] = newtonSolve(starts{i}, conditions, viaHomotopy, 0);
     if solved && norm(candidate - interpolating) < distance
       h = candidate;
       distance = norm(candidate - interpolating);
@@ -231,6 +234,23 @@ for i = 1:numel(starts)
 end
 if isempty(h)
   error('vantel:filterNotFound', 'vantelFilter: the coiflet conditions of order %d were not solved.', N);
+end
+h = newtonSolve(h, @(h) coifletConditions(h, N, true));
+end
+
+function P = legendreRows(k, centre, degree)
+% Rows p = 0..DEGREE: the Legendre polynomial of degree p at the taps K
+% mapped to [-1, 1] about CENTRE. A moment condition of every degree below
+% some m holds for monomials exactly when it holds for these; they keep the
+% conditions well scaled for long filters.
+t = (k - centre) / max(abs(k - centre));
+P = zeros(degree + 1, numel(k));
+P(1, :) = 1;
+if degree > 0
+  P(2, :) = t;
+end
+for p = 2:degree
+  P(p + 1, :) = ((2 * p - 1) * t .* P(p, :) - (p - 1) * P(p - 1, :)) / p;
 end
 end
 
@@ -276,21 +296,25 @@ for i = 1:numel(shifts)
 end
 end
 
-function [h, solved] = newtonSolve(h, conditions, viaHomotopy)
+function [h, solved] = newtonSolve(h, conditions, viaHomotopy, cut)
 % Gauss-Newton steps on the (consistent) conditions: each step is the
 % least-squares solution of least norm of the linearised system (the
 % coiflet conditions are more than the taps, and not independent). With
 % VIAHOMOTOPY, first a few steps towards each of the conditions shifted by
 % 1 - k/50 times the residual of the start, k = 1..49. Stops when a step
 % no longer reduces the residual near rounding; returns the best iterate,
-% SOLVED when it meets the conditions to 1e-12.
+% SOLVED when it meets the conditions to 1e-12. CUT (default 1e-10): see
+% truncatedSolve; 0 keeps every direction.
+if nargin < 4
+  cut = 1e-10;
+end
 h = h(:);
 if nargin > 2 && viaHomotopy
   f0 = conditions(h);
   for k = 1:49
     for iteration = 1:4
       [f, J] = conditions(h);
-      h = h - pinv(J) * (f - (1 - k / 50) * f0);
+      h = h - truncatedSolve(J, f - (1 - k / 50) * f0, cut);
     end
   end
 end
@@ -305,8 +329,20 @@ for iteration = 1:100
   elseif bestResidual < 1e-13 || iteration > 60
     break;                                  % rounding level reached, or no convergence
   end
-  h = h - pinv(J) * f;
+  h = h - truncatedSolve(J, f, cut);
 end
 h = best(:)';
 solved = bestResidual < 1e-12;
+end
+
+function step = truncatedSolve(J, f, cut)
+% Least-squares solution of least norm, ignoring directions whose singular
+% value is below CUT times the largest: where the conditions hardly
+% determine the filter (two zeros of a symlet almost meet), a full step
+% would only amplify rounding.
+if cut > 0
+  step = pinv(J, cut * norm(J)) * f;
+else
+  step = pinv(J) * f;
+end
 end
