@@ -52,4 +52,16 @@ bool hostFindField(const HostArray* structure, const char* name, const HostArray
 // product fits in an int.
 HostArray* hostCreateDoubleArray(int numDims, const int* sizes);
 
+// The pieces of a structure output. hostCreateStruct makes a 1x1 structure
+// with numFields fields of these names, in this order, each holding an
+// empty double array until hostSetField hands it a value made by one of the
+// three functions below; the value then belongs to the structure.
+HostArray* hostCreateStruct(int numFields, const char* const* names);
+void hostSetField(HostArray* structure, int field, HostArray* value);
+HostArray* hostCreateDoubleScalar(double value);
+// A 1 x n char row of the n bytes of text; a 0x0 char array ('') for "".
+HostArray* hostCreateCharRow(const char* text);
+// A 1 x count double row of the values (1x0 for count 0).
+HostArray* hostCreateDoubleRow(int count, const double* values);
+
 #endif

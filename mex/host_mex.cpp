@@ -93,3 +93,28 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     return reinterpret_cast<HostArray*>(
         mxCreateNumericArray(static_cast<mwSize>(count), dims, mxDOUBLE_CLASS, mxREAL));
 }
+
+HostArray* hostCreateStruct(int numFields, const char* const* names) {
+    return reinterpret_cast<HostArray*>(mxCreateStructMatrix(1, 1, numFields, const_cast<const char**>(names)));
+}
+
+void hostSetField(HostArray* structure, int field, HostArray* value) {
+    mxSetFieldByNumber(reinterpret_cast<mxArray*>(structure), 0, field, reinterpret_cast<mxArray*>(value));
+}
+
+HostArray* hostCreateDoubleScalar(double value) { return reinterpret_cast<HostArray*>(mxCreateDoubleScalar(value)); }
+
+HostArray* hostCreateCharRow(const char* text) {
+    if (text[0] == '\0') {
+        const mwSize empty[2] = {0, 0};
+        return reinterpret_cast<HostArray*>(mxCreateCharArray(2, empty));
+    }
+    return reinterpret_cast<HostArray*>(mxCreateString(text));
+}
+
+HostArray* hostCreateDoubleRow(int count, const double* values) {
+    mxArray* row = mxCreateDoubleMatrix(1, static_cast<mwSize>(count), mxREAL);
+    double* data = mxGetPr(row);
+    for (int k = 0; k < count; ++k) data[k] = values[k];
+    return reinterpret_cast<HostArray*>(row);
+}

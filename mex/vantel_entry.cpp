@@ -2,6 +2,7 @@
 #include "bridge.h"
 #include "core/console.h"
 #include "entries.h"
+#include "entry_info.h"
 #include "entry_output.h"
 #include "host_values.h"
 #include "options.h"
@@ -22,45 +23,50 @@ void printUsage() {
 
 // The first element truncated toward zero; an unreadable value counts as 0,
 // which is refused like any value other than 1 and -1.
-int readDirection(const HostArray* value, bool* error) {
+int readDirection(const HostArray* value, EntryInfo& info) {
     int direction = 0;
     readFirstAsInt(value, &direction);
     if (direction != 1 && direction != -1) {
         consolePrintf("ERROR: The directions must be 1 for forward and -1 for backward.\n");
-        *error = true;
+        info.refuse(entryStatus::badArgument);
     }
     return direction;
 }
 
 }  // namespace
 
-void vantelEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
+void vantelEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
     if (nrhs < 2) {
         printUsage();
         return;
     }
-    bool error = false;
+    EntryInfo info(nlhs);
     NdimData x = matlabArrayToNdimData(prhs[0], "x");
-    if (isRefused(x)) error = true;
-    const int direction = readDirection(prhs[1], &error);
+    if (isRefused(x)) info.refuse(entryStatus::badArgument);
+    const int direction = readDirection(prhs[1], info);
 
     EntryOptions options;
     const OptionFields fields = {false, false};
     readOptions(nrhs >= 3 ? prhs[2] : nullptr, x.numDims, fields, options);
-    if (!options.valid) error = true;
+    if (!options.valid) info.refuse(optionsStatus(options.outOfMemory));
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
-    if (!isRefused(x) && options.valid && vantel.setSizes(x, direction, false) != 0) error = true;
+    if (!isRefused(x) && options.valid) {
+        const int status = vantel.setSizes(x, direction, false);
+        if (status != 0) info.refuse(sizingStatus(status));
+    }
 
     if (isRefused(x)) {
         createEmptyOutput(plhs);
+        info.store(plhs);
         return;
     }
-    NdimData y = createOutput(plhs, x.numDims, direction > 0 ? vantel.wxSize : vantel.xSize, &error);
-    if (error) return;
-    if (direction > 0) {
-        vantel.wavelets(x, y, direction);
-    } else {
-        vantel.wavelets(y, x, direction);
+    bool tooLarge = false;
+    NdimData y = createOutput(plhs, x.numDims, direction > 0 ? vantel.wxSize : vantel.xSize, &tooLarge);
+    if (tooLarge) info.refuse(entryStatus::sizesRefused);
+    if (!info.refused()) {
+        const int status = direction > 0 ? vantel.wavelets(x, y, direction) : vantel.wavelets(y, x, direction);
+        if (status != 0) info.refuse(entryStatus::notComputed);
     }
+    info.store(plhs);
 }

@@ -5,6 +5,7 @@
 #include "bridge.h"
 #include "core/console.h"
 #include "entries.h"
+#include "entry_info.h"
 #include "entry_output.h"
 #include "options.h"
 #include "wavelets/vantel.h"
@@ -48,46 +49,56 @@ bool compatibleSizes(const NdimData& y, const NdimData& AtA, const NdimData& AtY
 
 }  // namespace
 
-void vantelInversionEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
+void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
     if (nrhs < 4) {
         printUsage();
         return;
     }
+    EntryInfo info(nlhs);
     NdimData S0 = matlabArrayToNdimData(prhs[0], "S0");
     NdimData AtA = matlabArrayToNdimData(prhs[1], "AtA");
     NdimData AtY = matlabArrayToNdimData(prhs[2], "AtY");
     NdimData thresholds = matlabArrayToNdimData(prhs[3], "thresholds");
-    bool error = isRefused(S0) || isRefused(AtA) || isRefused(AtY) || isRefused(thresholds);
+    if (isRefused(S0) || isRefused(AtA) || isRefused(AtY) || isRefused(thresholds))
+        info.refuse(entryStatus::badArgument);
 
     EntryOptions options;
     const OptionFields fields = {true, true};
     readOptions(nrhs >= 5 ? prhs[4] : nullptr, S0.numDims, fields, options);
-    if (!options.valid) error = true;
+    if (!options.valid) info.refuse(optionsStatus(options.outOfMemory));
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(S0) && options.valid) {
         const int status = vantel.setSizes(S0, 1, true);
-        if (status != 0) error = true;
+        if (status != 0) info.refuse(sizingStatus(status));
         // A refused request has said all there is to say; the thresholds are
         // compared only with sizes the size rules derived or refused.
         if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
             consolePrintf("ERROR: thresholds matrix must be of wavelet size.\n");
-            error = true;
+            info.refuse(entryStatus::sizesRefused);
         }
     }
 
     if (isRefused(S0)) {
         createEmptyOutput(plhs);
+        info.store(plhs);
         return;
     }
-    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &error);
+    bool tooLarge = false;
+    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &tooLarge);
+    if (tooLarge) info.refuse(entryStatus::sizesRefused);
     if (S0.numel > 0 && y.numel == S0.numel)
         std::memcpy(y.data, S0.data, sizeof(double) * static_cast<size_t>(S0.numel));
 
     // Without the dimension list (out of memory) there is nothing to compare.
     if (!options.outOfMemory && !compatibleSizes(y, AtA, AtY, *options.dims)) {
         consolePrintf("ERROR: Incompatible sizes between S0, AtA and AtY\n");
-        error = true;
+        info.refuse(entryStatus::sizesRefused);
     }
-    if (!error) vantel.analysisInversion(y, AtA, AtY, thresholds, options.maximumIteration, options.nonNegative != 0);
+    if (!info.refused()) {
+        const int status = vantel.analysisInversion(y, AtA, AtY, thresholds, options.maximumIteration,
+                                                    options.nonNegative != 0);
+        if (status != 0) info.refuse(solverStatus(status));
+    }
+    info.store(plhs);
 }

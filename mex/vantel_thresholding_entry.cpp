@@ -2,6 +2,7 @@
 #include "bridge.h"
 #include "core/console.h"
 #include "entries.h"
+#include "entry_info.h"
 #include "entry_output.h"
 #include "options.h"
 #include "wavelets/vantel.h"
@@ -20,36 +21,44 @@ void printUsage() {
 
 }  // namespace
 
-void vantelThresholdingEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
+void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
     if (nrhs < 2) {
         printUsage();
         return;
     }
+    EntryInfo info(nlhs);
     NdimData x = matlabArrayToNdimData(prhs[0], "x");
     NdimData thresholds = matlabArrayToNdimData(prhs[1], "thresholds");
-    bool error = isRefused(x) || isRefused(thresholds);
+    if (isRefused(x) || isRefused(thresholds)) info.refuse(entryStatus::badArgument);
 
     EntryOptions options;
     const OptionFields fields = {true, false};
     readOptions(nrhs >= 3 ? prhs[2] : nullptr, x.numDims, fields, options);
-    if (!options.valid) error = true;
+    if (!options.valid) info.refuse(optionsStatus(options.outOfMemory));
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(x) && options.valid) {
         const int status = vantel.setSizes(x, 1, true);
-        if (status != 0) error = true;
+        if (status != 0) info.refuse(sizingStatus(status));
         // A refused request has said all there is to say; the thresholds are
         // compared only with sizes the size rules derived or refused.
         if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
             consolePrintf("ERROR: thresholds matrix must be of wavelet size.\n");
-            error = true;
+            info.refuse(entryStatus::sizesRefused);
         }
     }
 
     if (isRefused(x)) {
         createEmptyOutput(plhs);
+        info.store(plhs);
         return;
     }
-    NdimData y = createOutput(plhs, x.numDims, x.sizes, &error);
-    if (!error) vantel.analysisThresholding(x, y, thresholds, options.maximumIteration);
+    bool tooLarge = false;
+    NdimData y = createOutput(plhs, x.numDims, x.sizes, &tooLarge);
+    if (tooLarge) info.refuse(entryStatus::sizesRefused);
+    if (!info.refused()) {
+        const int status = vantel.analysisThresholding(x, y, thresholds, options.maximumIteration);
+        if (status != 0) info.refuse(solverStatus(status));
+    }
+    info.store(plhs);
 }

@@ -72,56 +72,78 @@ const Case cases[] = {
 // The allocations a sound call makes, from the option vectors to the
 // solver's work arrays (the host's arrays are not among them); at least the
 // dimension list, the object's list and filters and a work buffer.
-long long allocationsOf(const Case& c, std::vector<double>* result) {
+long long allocationsOf(const Case& c, int outputs, std::vector<double>* result) {
     TestHost host;
     const std::vector<const HostArray*> inputs = c.inputs(host);
     const long long before = allocationsMade();
-    const EntryResult sound = callEntry(c.entry, inputs);
+    const EntryResult sound = callEntry(c.entry, inputs, outputs);
     EXPECT_EQ(sound.console, "") << c.what;
     if (sound.output != nullptr) *result = sound.output->real;
     return allocationsMade() - before;
 }
 
+// With info asked for (outputs 2), the call's own allocations fail alike,
+// and info tells it: status 4 and the one line.
+void expectInfoOfFailure(const EntryResult& result, int outputs, const std::string& what) {
+    if (outputs < 2) {
+        EXPECT_EQ(result.info, nullptr) << what;
+        return;
+    }
+    ASSERT_NE(result.info, nullptr) << what;
+    const HostArray* status = fieldOf(result.info, "status");
+    const HostArray* message = fieldOf(result.info, "message");
+    ASSERT_TRUE(status != nullptr && message != nullptr) << what;
+    EXPECT_EQ(status->real, std::vector<double>({4.0})) << what;
+    EXPECT_EQ(textOf(message), result.console) << what;
+}
+
+// Fails every allocation of the call, one at a time, then one beyond them.
+void failEveryAllocation(const Case& c, int outputs) {
+    std::vector<double> soundResult;
+    const long long count = allocationsOf(c, outputs, &soundResult);
+    EXPECT_GE(count, 7) << c.what;
+    for (int failing = 1; failing <= count; ++failing) {
+        TestHost host;
+        const std::vector<const HostArray*> inputs = c.inputs(host);
+        failAllocationAfter(failing);
+        const EntryResult result = callEntry(c.entry, inputs, outputs);
+        failAllocationAfter(0);
+        EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", allocation " << failing << ": "
+                                                         << result.console;
+        expectInfoOfFailure(result, outputs, std::string(c.what) + ", allocation " + std::to_string(failing));
+        ASSERT_NE(result.output, nullptr) << c.what;
+        EXPECT_EQ(host.outputsCreated(), 1) << c.what;
+        EXPECT_EQ(host.misuses(), 0) << c.what;
+        switch (c.refused) {
+            case Expect::Empty:
+                EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << failing;
+                break;
+            case Expect::Zeros:
+                EXPECT_EQ(result.output->dims, inputs[0]->dims) << c.what;
+                EXPECT_EQ(result.output->real, std::vector<double>(inputs[0]->real.size(), 0.0))
+                    << c.what << ", allocation " << failing;
+                break;
+            case Expect::FirstInput:
+                EXPECT_EQ(result.output->real, inputs[0]->real) << c.what << ", allocation " << failing;
+                break;
+        }
+    }
+    // One allocation beyond the call's: the call is untouched.
+    TestHost host;
+    const std::vector<const HostArray*> inputs = c.inputs(host);
+    failAllocationAfter(static_cast<int>(count) + 1);
+    const EntryResult result = callEntry(c.entry, inputs, outputs);
+    failAllocationAfter(0);
+    EXPECT_EQ(result.console, "") << c.what;
+    ASSERT_NE(result.output, nullptr) << c.what;
+    EXPECT_EQ(result.output->real, soundResult) << c.what;
+}
+
 TEST(EntryOutOfMemory, EveryFailedAllocationIsReportedOnceAndNothingRuns) {
     NoFailureAfterwards guard;
     for (const Case& c : cases) {
-        std::vector<double> soundResult;
-        const long long count = allocationsOf(c, &soundResult);
-        EXPECT_GE(count, 7) << c.what;
-        for (int failing = 1; failing <= count; ++failing) {
-            TestHost host;
-            const std::vector<const HostArray*> inputs = c.inputs(host);
-            failAllocationAfter(failing);
-            const EntryResult result = callEntry(c.entry, inputs);
-            failAllocationAfter(0);
-            EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", allocation " << failing << ": "
-                                                             << result.console;
-            ASSERT_NE(result.output, nullptr) << c.what;
-            EXPECT_EQ(host.outputsCreated(), 1) << c.what;
-            EXPECT_EQ(host.misuses(), 0) << c.what;
-            switch (c.refused) {
-                case Expect::Empty:
-                    EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << failing;
-                    break;
-                case Expect::Zeros:
-                    EXPECT_EQ(result.output->dims, inputs[0]->dims) << c.what;
-                    EXPECT_EQ(result.output->real, std::vector<double>(inputs[0]->real.size(), 0.0))
-                        << c.what << ", allocation " << failing;
-                    break;
-                case Expect::FirstInput:
-                    EXPECT_EQ(result.output->real, inputs[0]->real) << c.what << ", allocation " << failing;
-                    break;
-            }
-        }
-        // One allocation beyond the call's: the call is untouched.
-        TestHost host;
-        const std::vector<const HostArray*> inputs = c.inputs(host);
-        failAllocationAfter(static_cast<int>(count) + 1);
-        const EntryResult result = callEntry(c.entry, inputs);
-        failAllocationAfter(0);
-        EXPECT_EQ(result.console, "") << c.what;
-        ASSERT_NE(result.output, nullptr) << c.what;
-        EXPECT_EQ(result.output->real, soundResult) << c.what;
+        failEveryAllocation(c, 1);
+        failEveryAllocation(c, 2);
     }
 }
 

@@ -34,6 +34,25 @@
 %     quadrant of scale L.
 %   VANTELMAXLEVEL gives the largest L that a size allows.
 %
+%   [Y, INFO] = VANTEL(...) also returns the structure INFO,
+%   which tells a script whether the call computed its result:
+%     INFO.status   0 when the call computed its result; otherwise the
+%                   kind of the first refusal it printed:
+%                     1  an input array or the direction refused
+%                     2  the options argument or one of its fields
+%                        refused (a negative L among them)
+%                     3  sizes refused: sizes that do not suit L and the
+%                        dimensions, or a result too large
+%                     4  out of memory
+%                     5  refused by the transform itself: no slice to
+%                        transform (an extent 0 outside the wavelet
+%                        dimensions; the empty result still has its size)
+%     INFO.message  the exact text the call printed, notices of verbose
+%                   included ('' when it printed nothing)
+%   A call with one output gathers none of this: its result, text and
+%   speed stay as they are. With fewer inputs than required, the usage is
+%   printed and neither output is returned.
+%
 %   Example:
 %     x = randn(64, 64);
 %     wx = vantel(x, 1);                        % 64 x 256

@@ -26,6 +26,26 @@
 %   every band: k times sigma times the norm of the band's filter, zero on
 %   the approximation by default.
 %
+%   [Y, INFO] = VANTELTHRESHOLDING(...) also returns the structure INFO,
+%   which tells a script whether the call computed its result:
+%     INFO.status   0 when the call computed its result; otherwise the
+%                   kind of the first refusal it printed:
+%                     1  an input array refused (class, dimensions)
+%                     2  the options argument or one of its fields
+%                        refused (a negative L among them)
+%                     3  sizes refused: sizes that do not suit L and the
+%                        dimensions, THRESHOLDS not of the size of
+%                        VANTEL(X, 1, OPTIONS), or a result too large
+%                     4  out of memory
+%                     5  refused by the solver itself: no slice to
+%                        work on, L = 0, or more than two wavelet
+%                        dimensions
+%     INFO.message  the exact text the call printed, notices of verbose
+%                   included ('' when it printed nothing)
+%   A call with one output gathers none of this: its result, text and
+%   speed stay as they are. With fewer inputs than required, the usage is
+%   printed and neither output is returned.
+%
 %   Example:
 %     x = cumsum(randn(8, 64), 2);
 %     noisy = x + 0.1 * randn(size(x));

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <octave/version.h>
@@ -26,6 +27,10 @@ struct HostArray {
     double* writable = nullptr;
     // Field values looked up in a structure, kept alive for the call.
     mutable std::list<HostArray> fields;
+    // A structure the entry creates: its fields, in the order made.
+    bool createdStruct = false;
+    std::vector<std::string> fieldNames;
+    octave_scalar_map map;
 };
 
 namespace {
@@ -165,6 +170,41 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     return output;
 }
 
+HostArray* hostCreateStruct(int numFields, const char* const* names) {
+    HostArray* structure = new HostArray;
+    structure->createdStruct = true;
+    for (int k = 0; k < numFields; ++k) {
+        structure->fieldNames.emplace_back(names[k]);
+        structure->map.assign(names[k], Matrix());
+    }
+    return structure;
+}
+
+void hostSetField(HostArray* structure, int field, HostArray* value) {
+    structure->map.assign(structure->fieldNames[static_cast<size_t>(field)], value->value);
+    delete value;
+}
+
+HostArray* hostCreateDoubleScalar(double value) {
+    HostArray* scalar = new HostArray;
+    scalar->value = octave_value(value);
+    return scalar;
+}
+
+HostArray* hostCreateCharRow(const char* text) {
+    HostArray* row = new HostArray;
+    row->value = octave_value(std::string(text));
+    return row;
+}
+
+HostArray* hostCreateDoubleRow(int count, const double* values) {
+    RowVector elements(count);
+    for (int k = 0; k < count; ++k) elements(k) = values[k];
+    HostArray* row = new HostArray;
+    row->value = octave_value(elements);
+    return row;
+}
+
 octave_value_list hostCallEntry(HostEntry entry, const octave_value_list& args, int nargout) {
     hostInstallConsoleSink();
     const int nrhs = args.length();
@@ -174,13 +214,17 @@ octave_value_list hostCallEntry(HostEntry entry, const octave_value_list& args, 
         inputs[k].value = args(k);
         handles[k] = &inputs[k];
     }
-    HostArray* outputs[1] = {nullptr};
+    HostArray* outputs[2] = {nullptr, nullptr};
     entry(nargout, outputs, nrhs, handles.data());
     octave_value_list result;
     if (outputs[0] != nullptr) {
         // The value shares the storage the entry wrote; nothing is copied.
         result(0) = octave_value(outputs[0]->real);
         delete outputs[0];
+    }
+    if (outputs[1] != nullptr) {
+        result(1) = octave_value(outputs[1]->map);
+        delete outputs[1];
     }
     return result;
 }

@@ -62,6 +62,15 @@ function check(module, args, expected, y_expected, what)
   expect_true(isequal(size(y), size(y_expected)), '%s, %s: size %s, expected %s', module, what, ...
               mat2str(size(y)), mat2str(size(y_expected)));
   expect_true(isequaln(y, y_expected), '%s, %s: the output shows a computation', module, what);
+  % Asked for info, the call prints the same, returns the same, and info
+  % tells what it printed and whether it computed.
+  out_info = evalc('[y_info, info] = f(args{:});');
+  expect_text(out_info, out, sprintf('%s, %s, with info', module, what));
+  expect_true(isequaln(y_info, y) && isequal(class(y_info), class(y)), '%s, %s: another output with info', ...
+              module, what);
+  expect_text(info.message, out, sprintf('%s, %s: info.message', module, what));
+  expect_true((info.status ~= 0) == ~isempty(out), '%s, %s: info.status %d after "%s"', module, what, ...
+              info.status, out);
 end
 
 % What follows the bridging message of an argument: the thresholds check of

@@ -155,16 +155,30 @@ HostArray* TestHost::options(const std::vector<std::pair<std::string, const Host
     return s;
 }
 
-EntryResult callEntry(EntryFunction entry, const std::vector<const HostArray*>& inputs) {
-    HostArray* outputs[1] = {nullptr};
+EntryResult callEntry(EntryFunction entry, const std::vector<const HostArray*>& inputs, int outputs) {
+    HostArray* slots[2] = {nullptr, nullptr};
     EntryResult result;
     {
         ConsoleCapture console;
-        entry(1, outputs, static_cast<int>(inputs.size()), inputs.data());
+        entry(outputs, slots, static_cast<int>(inputs.size()), inputs.data());
         result.console = console.take();
     }
-    result.output = outputs[0];
+    result.output = slots[0];
+    result.info = slots[1];
     return result;
+}
+
+const HostArray* fieldOf(const HostArray* structure, const std::string& name) {
+    for (size_t i = 0; i < structure->fieldNames.size(); ++i) {
+        if (structure->fieldNames[i] == name) return structure->fieldValues[i];
+    }
+    return nullptr;
+}
+
+std::string textOf(const HostArray* chars) {
+    std::string text;
+    for (double c : chars->real) text += static_cast<char>(static_cast<unsigned char>(c));
+    return text;
 }
 
 // The host interface over the test arrays.
@@ -254,4 +268,47 @@ bool allZero(const HostArray* array) {
         if (v != 0.0) return false;
     }
     return true;
+}
+
+HostArray* hostCreateStruct(int numFields, const char* const* names) {
+    HostArray* structure = TestHost::current().structure();
+    for (int k = 0; k < numFields; ++k) TestHost::current().setField(structure, names[k], nullptr);
+    structure->createdByEntry = true;
+    return structure;
+}
+
+void hostSetField(HostArray* structure, int field, HostArray* value) {
+    const bool known = structure->type == TestClass::Struct && field >= 0 &&
+                       static_cast<size_t>(field) < structure->fieldValues.size() &&
+                       structure->fieldValues[static_cast<size_t>(field)] == nullptr;
+    if (!known) {
+        TestHost::current().noteMisuse();
+        return;
+    }
+    structure->fieldValues[static_cast<size_t>(field)] = value;
+}
+
+HostArray* hostCreateDoubleScalar(double value) {
+    HostArray* scalar = TestHost::current().scalar(value);
+    scalar->createdByEntry = true;
+    return scalar;
+}
+
+HostArray* hostCreateCharRow(const char* text) {
+    const std::string bytes(text);
+    std::vector<double> codes;
+    for (char c : bytes) codes.push_back(static_cast<double>(static_cast<unsigned char>(c)));
+    const std::vector<long long> dims = bytes.empty() ? std::vector<long long>{0, 0}
+                                                      : std::vector<long long>{1, static_cast<long long>(bytes.size())};
+    HostArray* row = TestHost::current().ofClass(TestClass::Char, dims, codes);
+    row->createdByEntry = true;
+    return row;
+}
+
+HostArray* hostCreateDoubleRow(int count, const double* values) {
+    if (count < 0) TestHost::current().noteMisuse();
+    const std::vector<double> elements(values, values + (count > 0 ? count : 0));
+    HostArray* row = TestHost::current().doubles({1, count > 0 ? count : 0}, elements);
+    row->createdByEntry = true;
+    return row;
 }

@@ -100,12 +100,19 @@ bool allZero(const HostArray* array);
 struct EntryResult {
     std::string console;
     HostArray* output = nullptr;
+    HostArray* info = nullptr;  // the second output, when two were requested
 };
 
 typedef void (*EntryFunction)(int, HostArray**, int, const HostArray* const*);
 
-// Calls the entry with the inputs and one requested output, capturing the
-// console.
-EntryResult callEntry(EntryFunction entry, const std::vector<const HostArray*>& inputs);
+// Calls the entry with the inputs and `outputs` requested outputs (one, or
+// two for the result and info), capturing the console.
+EntryResult callEntry(EntryFunction entry, const std::vector<const HostArray*>& inputs, int outputs = 1);
+
+// The value of a field of a structure's element 0; null when it has none.
+const HostArray* fieldOf(const HostArray* structure, const std::string& name);
+
+// The text of a char array, one byte per element.
+std::string textOf(const HostArray* chars);
 
 #endif

@@ -1,0 +1,60 @@
+#include "entry_info.h"
+
+#include <new>
+
+#include "wavelets/vantel.h"
+
+namespace {
+
+// The text of the call in progress and the sink it is passed on to.
+std::string captured;
+ConsoleSink forward = nullptr;
+
+void keepAndForward(const char* text) {
+    try {
+        captured += text;
+    } catch (const std::bad_alloc&) {
+        // The console still gets the text; info keeps what it had.
+    }
+    if (forward != nullptr) forward(text);
+}
+
+const char* const fieldNames[] = {"status", "message"};
+
+}  // namespace
+
+int optionsStatus(bool outOfMemory) { return outOfMemory ? entryStatus::outOfMemory : entryStatus::badOption; }
+
+int sizingStatus(int setSizesStatus) {
+    return setSizesStatus == Vantel::OUT_OF_MEMORY ? entryStatus::outOfMemory : entryStatus::sizesRefused;
+}
+
+int solverStatus(int solverReturn) {
+    return solverReturn == 2 ? entryStatus::outOfMemory : entryStatus::notComputed;
+}
+
+EntryInfo::EntryInfo(int nlhs) : wanted_(nlhs >= 2), status_(entryStatus::computed), previous_(nullptr) {
+    if (!wanted_) return;
+    captured.clear();
+    previous_ = setConsoleSink(keepAndForward);
+    forward = previous_;
+}
+
+EntryInfo::~EntryInfo() {
+    if (!wanted_) return;
+    setConsoleSink(previous_);
+    forward = nullptr;
+    std::string().swap(captured);
+}
+
+void EntryInfo::refuse(int status) {
+    if (status_ == entryStatus::computed) status_ = status;
+}
+
+void EntryInfo::store(HostArray** plhs) {
+    if (!wanted_ || plhs[0] == nullptr) return;
+    HostArray* info = hostCreateStruct(2, fieldNames);
+    hostSetField(info, 0, hostCreateDoubleScalar(static_cast<double>(status_)));
+    hostSetField(info, 1, hostCreateCharRow(captured.c_str()));
+    plhs[1] = info;
+}
