@@ -25,9 +25,10 @@ function [y, info] = vantelDenoise(x, options)
 %     dimensions  the wavelet dimensions used
 %     L           the number of scales used
 %
-%   Dimensions, unless OPTIONS.dimensions gives them: a vector (row or
-%   column) along its length; any other array along [1 2], so a matrix as
-%   an image and a three- or four-dimensional array as a stack of images.
+%   Dimensions, unless OPTIONS.dimensions gives them: a vector (row,
+%   column, or any array with one size above 1) along its length; any
+%   other array along [1 2], so a matrix as an image and a three- or
+%   four-dimensional array as a stack of images.
 %   The sizes along them must be multiples of 2^L. When they are not for
 %   the requested L (OPTIONS.L, or 3), the largest L they allow is used and
 %   the warning vantel:levelReduced says so (turn it off with
@@ -79,15 +80,22 @@ end
 if isfield(options, 'MaximumIteration')
   optionInteger(options.MaximumIteration, 'MaximumIteration', caller);
 end
-if ~isfield(options, 'dimensions')
-  [options.dimensions, options.L] = fittingDimensions(size(x), options, caller);
+L = 3;
+if isfield(options, 'L')
+  L = optionInteger(options.L, 'L', caller);
+  if L < 0
+    error('vantel:badOption', '%s: the number of levels, L, must be a non-negative integer.', caller);
+  end
 end
-
-[thresholds, sigma] = vantelThresholds(x, k, options);
-settings = transformSettings(size(x), options, caller);
-if settings.L == 0
+if L == 0
   error('vantel:badOption', '%s: denoising needs at least one scale (L = 0 leaves nothing to threshold).', caller);
 end
+if ~isfield(options, 'dimensions')
+  [options.dimensions, options.L] = fittingDimensions(size(x), L, caller);
+end
+
+settings = transformSettings(size(x), options, caller);
+[thresholds, sigma] = vantelThresholds(x, k, options);
 moduleOptions = settings.transform;
 if isfield(options, 'MaximumIteration')
   moduleOptions.MaximumIteration = options.MaximumIteration;
@@ -104,18 +112,11 @@ info.dimensions = settings.dimensions;
 info.L = settings.L;
 end
 
-function [dims, L] = fittingDimensions(sz, options, caller)
+function [dims, L] = fittingDimensions(sz, L, caller)
 % A vector along its length, anything else along [1 2]; L lowered to what
 % the sizes allow, with a warning.
-L = 3;
-if isfield(options, 'L')
-  L = optionInteger(options.L, 'L', caller);
-  if L < 0
-    error('vantel:badOption', '%s: the number of levels, L, must be a non-negative integer.', caller);
-  end
-end
 nonSingleton = find(sz > 1);
-if numel(sz) == 2 && numel(nonSingleton) == 1
+if numel(nonSingleton) == 1
   dims = nonSingleton;
 elseif isempty(nonSingleton) && all(sz == 1)
   error('vantel:badSize', '%s: x is a scalar; there is nothing to denoise.', caller);
