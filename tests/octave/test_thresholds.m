@@ -30,8 +30,19 @@ function band_levels()
   for i = 1:size(cases, 1)
     options = cases{i, 2};
     options.sigma = sigma;
-    [t, s] = vantelThresholds(zeros(cases{i, 1}), k, options);
+    % The filter [1 1] is not orthonormal: its warning goes to the captured text.
+    evalc('[t, s] = vantelThresholds(zeros(cases{i, 1}), k, options);');
+    evalc('universal = vantelThresholds(zeros(cases{i, 1}), ''universal'', options);');
     [bands, wxSize] = vantelBands(cases{i, 1}, options);
+    % The universal rule is the band rule with k = sqrt(2 log n), n the
+    % samples of one slice.
+    along = cases{i, 1};
+    if isfield(options, 'dimensions')
+      along = along(options.dimensions);
+    else
+      along = along(2:end);
+    end
+    expect_close(universal, t / k * sqrt(2 * log(prod(along))), 1e-15, sprintf('case %d: universal rule', i));
     expect_true(s == sigma, 'case %d: the given sigma is returned', i);
     expect_true(isequal(size(t), wxSize), 'case %d: size %s', i, mat2str(size(t)));
     for b = 1:numel(bands)
