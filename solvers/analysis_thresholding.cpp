@@ -2,10 +2,13 @@
 // (FISTA) on the dual of  min_s 1/2 |s - x|^2 + sum_j lambda_j |(W s)_j|,
 // with a fixed number of iterations. The result is s = x - W'u.
 #include <cmath>
+#include <memory>
 #include <utility>
 
+#include "../core/allocation.h"
 #include "../core/ndim_data_operations.h"
 #include "dual_step.h"
+#include "solver_diagnostics.h"
 #include "solver_preconditions.h"
 #include "solver_slice_steps.h"
 #include "../wavelets/vantel.h"
@@ -24,13 +27,13 @@ void nextMomentum(double& t, double& onePlusBeta, double& minusBeta) {
 
 // dual = clip[1.0*point - 1.0*dual] (clip[1.0*dual] without point), then,
 // with next given, next = onePlusBeta*dual + minusBeta*prior: one sweep where
-// the views allow it (gathering thresholds in the object's tile), else the
+// the views allow it (gathering thresholds in the solver's tile), else the
 // two evaluations.
-void projectAndExtrapolate(TransformScratch& scratch, NdimData& dual, const NdimData* point,
+void projectAndExtrapolate(const OptionalDoubles& tile, NdimData& dual, const NdimData* point,
                            const NdimData& ts, NdimData* next, const NdimData* prior, double onePlusBeta,
                            double minusBeta) {
     const DualStep step = {&dual, point, 1.0,         point ? -1.0 : 1.0, &ts, 1.0, next, prior, onePlusBeta,
-                           minusBeta, scratch.dualTile(), scratch.dualTileCapacity()};
+                           minusBeta, tile.data(), tile.capacity()};
     if (runDualStep(step)) return;
     if (point) {
         (1.0 * *point - 1.0 * dual).LinfProjectTo(dual, ts, 1.0);
@@ -40,26 +43,78 @@ void projectAndExtrapolate(TransformScratch& scratch, NdimData& dual, const Ndim
     if (next) (onePlusBeta * dual + minusBeta * *prior).computeTo(*next);
 }
 
+// The records of diagnostics, slice by slice: after every projection, the
+// slice's iterate s_k = xs - W'u_k, formed as the result is, its objective
+// 1/2 |s_k - xs|^2 + sum ts |W s_k| and its change from s_(k-1) (from xs
+// before the first). Its buffers, one slice each, are its own, so that the
+// iterations' values stay as they are.
+class ThresholdingRecord {
+public:
+    explicit ThresholdingRecord(Vantel& object, SolverDiagnostics& diagnostics)
+        : object_(object), diagnostics_(diagnostics),
+          iterate_(4, object.internal_x->sizes, nullptr, object.internal_x->steps),
+          previous_(4, object.internal_x->sizes, nullptr, object.internal_x->steps),
+          coefficients_(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()) {}
+
+    bool failed() const {
+        return iterate_.allocationFailed() || previous_.allocationFailed() || coefficients_.allocationFailed();
+    }
+
+    void startSlice(const NdimData& xs) {
+        NdimData previous = previous_.getSlice(*object_.dims, 0);
+        (1.0 * xs).computeTo(previous);
+    }
+
+    void record(int k, NdimData& dual, const NdimData& xs, const NdimData& ts) {
+        NdimData s = iterate_.getSlice(*object_.dims, 0);
+        NdimData previous = previous_.getSlice(*object_.dims, 0);
+        NdimData w = coefficients_.getSlice(*object_.dims, 0);
+        object_.transformSlice(s, dual, -1);
+        (1.0 * xs - 1.0 * s).computeTo(s);
+        object_.transformSlice(s, w, 1);
+        const double objective = 0.5 * sumOfSquaredDifferences(s, xs) + weightedAbsoluteSum(ts, w);
+        diagnostics_.add(k, objective, sumOfSquaredDifferences(s, previous), sumOfSquares(s));
+        copyBlock(s, previous, s.numel);
+    }
+
+private:
+    Vantel& object_;
+    SolverDiagnostics& diagnostics_;
+    NdimData iterate_;
+    NdimData previous_;
+    NdimData coefficients_;
+};
+
 }  // namespace
 
 int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations) {
-    if (refuseSolverCall(*this) != 0) return 1;
+    return analysisThresholding(x, y, thresholds, maxIterations, nullptr);
+}
+
+int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations,
+                                 SolverDiagnostics* diagnostics) {
+    if (refuseSolverCall(*this) != RAN) return REFUSED;
 
     const int n_w = get_current_wx_slice().numel;
     const bool iterating = maxIterations > 1;
     // The previous and the saved dual iterate, one wavelet-domain slice each,
     // shared by all slices; a single projection needs neither.
-    NdimData* previous = nullptr;
-    NdimData* saved = nullptr;
+    std::unique_ptr<NdimData> previous;
+    std::unique_ptr<NdimData> saved;
     if (iterating) {
-        previous = new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps());
-        saved = new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps());
-        if (previous->allocationFailed() || saved->allocationFailed()) {
-            // Reported by the allocation; y is not touched.
-            delete previous;
-            delete saved;
-            return 2;
-        }
+        previous.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
+        saved.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
+        // Reported by the allocation; y is not touched.
+        if (previous->allocationFailed() || saved->allocationFailed()) return NO_WORK_MEMORY;
+    }
+    // Two wavelet dimensions: the last listed one is the wavelet buffer's
+    // step-1 dimension, across the layout of the caller's thresholds, which
+    // the dual step gathers in this tile.
+    const OptionalDoubles tile(dims->size == 2 ? dualStepTileLength(wxSize[(*dims)[1]]) : 0);
+    std::unique_ptr<ThresholdingRecord> record;
+    if (diagnostics != nullptr) {
+        record.reset(new ThresholdingRecord(*this, *diagnostics));
+        if (record->failed() || !diagnostics->begin(maxIterations)) return NO_WORK_MEMORY;
     }
 
     for (int i = 0; i < numSlices; ++i) {
@@ -81,7 +136,8 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         double onePlusBeta = 0.0;
         double minusBeta = 0.0;
 
-        transformSlice(*this, xs, u, 1);
+        if (record) record->startSlice(xs);
+        transformSlice(xs, u, 1);
         if (iterating) {
             v = previous->getSlice(*dims, 0);
             z = saved->getSlice(*dims, 0);
@@ -89,35 +145,35 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             copyBlock(u, v, n_w);
             nextMomentum(t, onePlusBeta, minusBeta);
             // The projection with the first iteration's extrapolated point.
-            projectAndExtrapolate(scratch_, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
-            std::swap(dual, prior);
+            projectAndExtrapolate(tile, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
         } else {
-            projectAndExtrapolate(scratch_, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
+            projectAndExtrapolate(tile, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
         }
+        if (record) record->record(0, u, xs, ts);
+        if (iterating) std::swap(dual, prior);
 
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
-            transformSlice(*this, ys, *point, -1);
+            transformSlice(ys, *point, -1);
             (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
-            transformSlice(*this, ys, *dual, 1);  // gradient of the dual objective
-            if (iteration + 1 < maxIterations) {
+            transformSlice(ys, *dual, 1);  // gradient of the dual objective
+            const bool more = iteration + 1 < maxIterations;
+            if (more) {
                 // The projection, then the next iteration's extrapolated point.
                 nextMomentum(t, onePlusBeta, minusBeta);
-                projectAndExtrapolate(scratch_, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
-                std::swap(dual, prior);
+                projectAndExtrapolate(tile, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
             } else {
-                projectAndExtrapolate(scratch_, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
+                projectAndExtrapolate(tile, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
             }
+            if (record) record->record(iteration, *dual, xs, ts);
+            if (more) std::swap(dual, prior);
         }
 
-        transformSlice(*this, ys, *dual, -1);
+        transformSlice(ys, *dual, -1);
         (1.0 * xs - 1.0 * ys).computeTo(ys);
         // The object's wavelet buffer ends with the slice's dual variable.
         if (dual != &u) copyBlock(*dual, u, n_w);
     }
 
-    if (iterating) {
-        delete previous;
-        delete saved;
-    }
-    return 0;
+    if (diagnostics != nullptr) diagnostics->end();
+    return RAN;
 }
