@@ -80,13 +80,7 @@ end
 if isfield(options, 'MaximumIteration')
   optionInteger(options.MaximumIteration, 'MaximumIteration', caller);
 end
-L = 3;
-if isfield(options, 'L')
-  L = optionInteger(options.L, 'L', caller);
-  if L < 0
-    error('vantel:badOption', '%s: the number of levels, L, must be a non-negative integer.', caller);
-  end
-end
+L = optionLevels(options, caller);
 if L == 0
   error('vantel:badOption', '%s: denoising needs at least one scale (L = 0 leaves nothing to threshold).', caller);
 end
@@ -95,7 +89,11 @@ if ~isfield(options, 'dimensions')
 end
 
 settings = transformSettings(size(x), options, caller);
+% The filter was checked above, under this function's name: once is enough.
+quiet = warning('off', 'vantel:filterNotOrthonormal');
+restore = onCleanup(@() warning(quiet));
 [thresholds, sigma] = vantelThresholds(x, k, options);
+clear restore;
 moduleOptions = settings.transform;
 if isfield(options, 'MaximumIteration')
   moduleOptions.MaximumIteration = options.MaximumIteration;

@@ -214,9 +214,9 @@ conditions = @(h) coifletConditions(h, N, false);
 interpolating = interpolatingStart(N);
 starts = {interpolating};
 if N > 1
-  lower = coiflet(N - 1);
+  previous = coiflet(N - 1);
   start = zeros(1, 6 * N);
-  start(4 + (1:numel(lower))) = lower;      % tap 4N-5 of order N-1 to 4N-1
+  start(4 + (1:numel(previous))) = previous;  % tap 4N-5 of order N-1 to 4N-1
   [~, J] = conditions(start);
   linear = J(3 * N + 2:end, :);             % the moment rows: linear in h
   starts{end + 1} = start - (pinv(linear) * (linear * start(:)))';

@@ -127,6 +127,10 @@ function help_texts()
         {'WXSIZE', 'intermediate', 'HH', 'Example:', 'VANTELTHRESHOLDS'};
     'vantelMaxLevel', 'Largest number of scales allowed for an array size', ...
         {'DIMENSIONS', '2^L', 'Example:', 'VANTELBANDS'};
+    'vantelDenoise', 'Denoising in one call', ...
+        {'rule', 'universal', 'sigma', 'vantel:levelReduced', 'objective', 'Example:', 'VANTELFILTER'};
+    'vantelFilter', 'Orthonormal low-pass filter of a wavelet family', ...
+        {'db20', 'sym20', 'coif5', 'Example:', 'VANTELDENOISE'};
     'vantel', 'Redundant multi-scale wavelet transform', {'Band layout', 'VANTELBANDS', 'VANTELMAXLEVEL'};
     'vantelThresholding', 'Denoising with an analysis prior', {'VANTELTHRESHOLDS', 'VANTELBANDS'};
     'vantelInversion', 'Recovery of mixed sources', {'VANTELTHRESHOLDS', 'VANTELBANDS'};

@@ -12,13 +12,7 @@ function s = transformSettings(sz, options, caller)
 %   they are worded as the modules word them.
 options = optionStructure(options, caller);
 sz = double(sz(:)');
-L = 3;
-if isfield(options, 'L')
-  L = optionInteger(options.L, 'L', caller);
-  if L < 0
-    error('vantel:badOption', '%s: the number of levels, L, must be a non-negative integer.', caller);
-  end
-end
+L = optionLevels(options, caller);
 dims = 2:max(numel(sz), 2);
 if isfield(options, 'dimensions')
   dims = options.dimensions;
