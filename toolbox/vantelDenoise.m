@@ -62,6 +62,9 @@ options = filterOption(optionStructure(options, caller), caller);
 rule = 'bands';
 if isfield(options, 'rule')
   rule = options.rule;
+  if isa(rule, 'string') && isscalar(rule)
+    rule = char(rule);
+  end
   if ~ischar(rule) || ~any(strcmp(rule, {'bands', 'universal'}))
     error('vantel:badOption', '%s: option ''rule'' must be ''bands'' or ''universal''.', caller);
   end
@@ -89,6 +92,14 @@ if ~isfield(options, 'dimensions')
 end
 
 settings = transformSettings(size(x), options, caller);
+if isnumeric(k) && (~isreal(k) || isempty(k) || ~isvector(k) || any(~isfinite(k)) || any(k < 0) || ...
+                    (numel(k) ~= 1 && numel(k) ~= settings.L))
+  error('vantel:badOption', ...
+        '%s: option ''k'' must be a non-negative scalar or a vector of one value per scale (L = %d).', ...
+        caller, settings.L);
+elseif strcmp(rule, 'bands') && ~isnumeric(k)
+  error('vantel:badOption', '%s: option ''k'' must be a number or a vector of numbers.', caller);
+end
 % The filter was checked above, under this function's name: once is enough.
 quiet = warning('off', 'vantel:filterNotOrthonormal');
 restore = onCleanup(@() warning(quiet));

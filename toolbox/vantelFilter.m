@@ -47,6 +47,9 @@ if nargin < 1
   qmf = names;
   return;
 end
+if isa(name, 'string') && isscalar(name)
+  name = char(name);
+end
 if ~ischar(name) || ~isrow(name) || ~any(strcmp(name, names))
   error('vantel:unknownFilter', ...
         'vantelFilter: unknown filter name; the names are db1 to db20, sym2 to sym20 and coif1 to coif5.');

@@ -136,6 +136,10 @@ function refusals()
     {ones(8), struct('MaximumIteration', 'a')}, 'vantel:badOption', ...
         'vantelDenoise: option ''MaximumIteration'' must be a real number (finite, within the 32-bit integer range).'
     {ones(8), struct('qmf', 'db0')},           'vantel:unknownFilter', ''
+    {ones(8), struct('k', -1)},                'vantel:badOption', ...
+        'vantelDenoise: option ''k'' must be a non-negative scalar or a vector of one value per scale (L = 3).'
+    {ones(8), struct('k', [1 2])},             'vantel:badOption', ''
+    {ones(8), struct('k', 'universal')},       'vantel:badOption', ''
     {ones(8), 3},                              'vantel:badOption', ...
         'vantelDenoise: the options argument must be a structure with at least one element.'
     {},                                        'vantel:usage', ''

@@ -8,6 +8,9 @@ if ~isfield(options, 'qmf')
   return;
 end
 qmf = options.qmf;
+if isa(qmf, 'string') && isscalar(qmf)
+  qmf = char(qmf);
+end
 if ischar(qmf)
   if ~any(strcmp(qmf, vantelFilter()))
     error('vantel:unknownFilter', ...
