@@ -36,6 +36,10 @@ function [y, info] = vantelDenoise(x, options)
 %   all are an error. With OPTIONS.dimensions given, L is not changed: a
 %   size that does not allow it is an error, as in VANTELTHRESHOLDS.
 %
+%   X must be a real, full double array of up to four dimensions, as the
+%   modules take it (convert other classes with DOUBLE(X)), and finite
+%   unless OPTIONS.sigma is given.
+%
 %   Errors have identifiers: vantel:usage, vantel:badInput, vantel:badSize,
 %   vantel:badOption, vantel:badDimensions, vantel:unknownFilter, and
 %   vantel:solverRefused when the module refuses the call (its message is
@@ -58,7 +62,13 @@ if nargin < 2
   options = struct();
 end
 checkData(x, caller);
+if isempty(x)
+  error('vantel:badSize', '%s: x is empty; there is nothing to denoise.', caller);
+end
 options = filterOption(optionStructure(options, caller), caller);
+if ~isfield(options, 'sigma') && any(~isfinite(x(:)))
+  error('vantel:badInput', '%s: x holds NaN or Inf; give the noise level in options.sigma.', caller);
+end
 rule = 'bands';
 if isfield(options, 'rule')
   rule = options.rule;

@@ -123,6 +123,9 @@ function refusals()
     {complex(ones(8), 1)},                     'vantel:badInput', ''
     {ones(2, 2, 2, 2, 2)},                     'vantel:badInput', ''
     {5},                                       'vantel:badSize', 'vantelDenoise: x is a scalar; there is nothing to denoise.'
+    {zeros(0, 8)},                             'vantel:badSize', 'vantelDenoise: x is empty; there is nothing to denoise.'
+    {[1 NaN zeros(1, 6)]},                     'vantel:badInput', ...
+        'vantelDenoise: x holds NaN or Inf; give the noise level in options.sigma.'
     {ones(1, 63)},                             'vantel:badSize', ...
         ['vantelDenoise: the size along dimension 2 (63) is odd, which allows no scale; denoising needs ' ...
          'sizes that are multiples of 2^L along the wavelet dimensions.']
