@@ -6,6 +6,7 @@ function tests = test_thresholds()
     'the noise estimate from white noise, in every mode', @noise_estimate;
     'the noise estimate ignores smooth signals and one-directional edges', @noise_estimate_under_signal;
     'the modules accept the result', @accepted_by_modules;
+    'a filter name gives the thresholds of its filter; a filter that is not orthonormal warns', @filters;
     'refusals name the function and the cause', @refusals;
   };
 end
@@ -158,6 +159,29 @@ function refusals()
   };
   for i = 1:size(cases, 1)
     expect_error(cases{i, 1}, cases{i, 2}, cases{i, 3});
+  end
+end
+
+function filters()
+  x = white_noise(0.2, 4, 128);
+  for name = {'db1', 'sym6', 'coif2'}
+    [byName, s1] = vantelThresholds(x, 1.5, struct('qmf', name{1}, 'isometric', 1));
+    [byVector, s2] = vantelThresholds(x, 1.5, struct('qmf', vantelFilter(name{1}), 'isometric', 1));
+    expect_true(isequal(byName, byVector) && s1 == s2, '%s: thresholds differ', name{1});
+  end
+  % filter, warns
+  cases = {
+    daubechies4(),                  false   % twelve decimals: orthonormal to 1e-12
+    [1 1],                          true
+    [1 1] / 2,                      true
+    vantelFilter('db3') * 1.001,    true
+    [-1 2 6 2 -1] * sqrt(2) / 8,    true    % the low-pass filter of a biorthogonal pair
+  };
+  for i = 1:rows(cases)
+    lastwarn('', '');
+    evalc('vantelThresholds(x, 1, struct(''qmf'', cases{i, 1}, ''sigma'', 1));');
+    [~, id] = lastwarn();
+    expect_true(strcmp(id, 'vantel:filterNotOrthonormal') == cases{i, 2}, 'filter %d: warning "%s"', i, id);
   end
 end
 
