@@ -1,20 +1,21 @@
 function result = demo_denoise(verbose, pngFile)
-%DEMO_DENOISE  Denoising of a built-in test image with VANTELTHRESHOLDING.
+%DEMO_DENOISE  Denoising of a built-in test image with VANTELDENOISE.
 %   DEMO_DENOISE builds a 256 x 256 piecewise-smooth test image (a ramp,
 %   discs, a ring, a triangle, a smooth bump; values from 0 to 1), adds
 %   Gaussian noise of standard deviation 0.1 times the image's range
-%   (seeded, so every run is the same), estimates the noise level, sets
-%   the thresholds of every band with VANTELTHRESHOLDS and denoises along
-%   both dimensions with VANTELTHRESHOLDING. It prints the signal-to-noise
-%   ratios and writes clean | noisy | denoised side by side to
-%   build/demo/denoise.png.
+%   (seeded, so every run is the same) and denoises it in one call of
+%   VANTELDENOISE: the noise level estimated from the image, thresholds of
+%   1.5 times the noise level of each band, VANTELTHRESHOLDING along both
+%   dimensions. It prints the signal-to-noise ratios and the objective of
+%   the last iterations, and writes clean | noisy | denoised side by side
+%   to build/demo/denoise.png.
 %   RESULT = DEMO_DENOISE(VERBOSE, PNGFILE) prints nothing when VERBOSE is
 %   false, writes the picture to PNGFILE (nothing when it is empty) and
 %   returns a structure with the fields snrNoisy, snrDenoised (in dB),
-%   sigma (true noise level), sigmaEstimated, and the images clean, noisy,
-%   denoised.
+%   sigma (true noise level), sigmaEstimated, info (the INFO of
+%   VANTELDENOISE), and the images clean, noisy, denoised.
 %
-%   See also DEMO_SEPARATION, VANTELTHRESHOLDS, VANTELTHRESHOLDING.
+%   See also DEMO_SEPARATION, VANTELDENOISE, VANTELTHRESHOLDS.
 if nargin < 1
   verbose = true;
 end
@@ -22,28 +23,30 @@ if nargin < 2
   pngFile = fullfile(fileparts(mfilename('fullpath')), '..', 'build', 'demo', 'denoise.png');
 end
 % Tuned once on this image: 1.5 times the noise level of each band, three
-% scales, the default 24 iterations.
-k = 1.5;
-options = struct('dimensions', [1 2], 'L', 3, 'MaximumIteration', 24);
+% scales, the default 24 iterations; vantelDenoise takes an image along
+% both dimensions by itself.
+options = struct('k', 1.5, 'L', 3, 'MaximumIteration', 24);
 
 clean = testImage(256);
 sigma = 0.1 * (max(clean(:)) - min(clean(:)));
 seedNoise(1);
 noisy = clean + sigma * randn(size(clean));
 
-[thresholds, sigmaEstimated] = vantelThresholds(noisy, k, options);
-denoised = vantelThresholding(noisy, thresholds, options);
+[denoised, info] = vantelDenoise(noisy, options);
 
 result = struct('snrNoisy', snr(clean, noisy), 'snrDenoised', snr(clean, denoised), ...
-                'sigma', sigma, 'sigmaEstimated', sigmaEstimated, ...
+                'sigma', sigma, 'sigmaEstimated', info.sigma, 'info', info, ...
                 'clean', clean, 'noisy', noisy, 'denoised', denoised);
 if verbose
-  fprintf('Test image 256 x 256, noise sigma %.4f (estimated %.4f)\n', sigma, sigmaEstimated);
-  fprintf('Thresholds %.2f x band noise level, L = %d, %d iterations, dimensions [1 2]\n', ...
-          k, options.L, options.MaximumIteration);
+  fprintf('Test image 256 x 256, noise sigma %.4f (estimated %.4f)\n', sigma, info.sigma);
+  fprintf('Thresholds %.2f x band noise level, L = %d, %d iterations, dimensions %s\n', ...
+          options.k, info.L, options.MaximumIteration, mat2str(info.dimensions));
   fprintf('SNR noisy:    %6.2f dB\n', result.snrNoisy);
   fprintf('SNR denoised: %6.2f dB (%+.2f dB)\n', result.snrDenoised, ...
           result.snrDenoised - result.snrNoisy);
+  last = numel(info.objective) - 2:numel(info.objective);
+  fprintf('Objective after iterations %d to %d: %s (relative change of the last: %.1e)\n', ...
+          last(1), last(end), strtrim(sprintf('%.6g ', info.objective(last))), info.relativeChange(end));
 end
 if ~isempty(pngFile)
   folder = fileparts(pngFile);

@@ -19,7 +19,7 @@ void keepAndForward(const char* text) {
     if (forward != nullptr) forward(text);
 }
 
-const char* const fieldNames[] = {"status", "message"};
+const char* const fieldNames[] = {"status", "message", "iterations", "objective", "relativeChange"};
 
 }  // namespace
 
@@ -33,7 +33,8 @@ int solverStatus(int solverReturn) {
     return solverReturn == 2 ? entryStatus::outOfMemory : entryStatus::notComputed;
 }
 
-EntryInfo::EntryInfo(int nlhs) : wanted_(nlhs >= 2), status_(entryStatus::computed), previous_(nullptr) {
+EntryInfo::EntryInfo(int nlhs, bool solver)
+    : wanted_(nlhs >= 2), solver_(solver), status_(entryStatus::computed), previous_(nullptr) {
     if (!wanted_) return;
     captured.clear();
     previous_ = setConsoleSink(keepAndForward);
@@ -53,8 +54,14 @@ void EntryInfo::refuse(int status) {
 
 void EntryInfo::store(HostArray** plhs) {
     if (!wanted_ || plhs[0] == nullptr) return;
-    HostArray* info = hostCreateStruct(2, fieldNames);
+    HostArray* info = hostCreateStruct(solver_ ? 5 : 2, fieldNames);
     hostSetField(info, 0, hostCreateDoubleScalar(static_cast<double>(status_)));
     hostSetField(info, 1, hostCreateCharRow(captured.c_str()));
+    if (solver_) {
+        const int iterations = refused() ? 0 : diagnostics_.iterations();
+        hostSetField(info, 2, hostCreateDoubleScalar(static_cast<double>(iterations)));
+        hostSetField(info, 3, hostCreateDoubleRow(iterations, diagnostics_.objective()));
+        hostSetField(info, 4, hostCreateDoubleRow(iterations, diagnostics_.relativeChange()));
+    }
     plhs[1] = info;
 }

@@ -8,6 +8,7 @@
 
 #include "core/console.h"
 #include "host.h"
+#include "solvers/solver_diagnostics.h"
 
 // info.status: 0 when the call computed its result, otherwise the kind of
 // the first refusal the call printed. The module help texts list them.
@@ -27,10 +28,11 @@ int solverStatus(int solverReturn);
 
 // One entry call's info. While it is alive and the caller asked for a second
 // output, every text printed through consolePrintf is kept, and still
-// printed. One instance at a time.
+// printed. One instance at a time. A solver's info also has the fields
+// iterations, objective and relativeChange, from its diagnostics.
 class EntryInfo {
 public:
-    explicit EntryInfo(int nlhs);
+    EntryInfo(int nlhs, bool solver);
     ~EntryInfo();
     EntryInfo(const EntryInfo&) = delete;
     EntryInfo& operator=(const EntryInfo&) = delete;
@@ -41,13 +43,18 @@ public:
     void refuse(int status);
     int status() const { return status_; }
     bool refused() const { return status_ != entryStatus::computed; }
+    // What the solver records, or null when info was not asked for.
+    SolverDiagnostics* diagnostics() { return wanted_ && solver_ ? &diagnostics_ : nullptr; }
 
     // Stores info in the second output slot when it was asked for and the
-    // entry stored its first output: the status and the text printed so far.
+    // entry stored its first output: the status, the text printed so far,
+    // and a solver's records (none when it did not compute).
     void store(HostArray** plhs);
 
 private:
     bool wanted_;
+    bool solver_;
+    SolverDiagnostics diagnostics_;
     int status_;
     ConsoleSink previous_;
 };

@@ -40,7 +40,7 @@ void vantelEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* p
         printUsage();
         return;
     }
-    EntryInfo info(nlhs);
+    EntryInfo info(nlhs, false);
     NdimData x = matlabArrayToNdimData(prhs[0], "x");
     if (isRefused(x)) info.refuse(entryStatus::badArgument);
     const int direction = readDirection(prhs[1], info);

@@ -54,7 +54,7 @@ void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray*
         printUsage();
         return;
     }
-    EntryInfo info(nlhs);
+    EntryInfo info(nlhs, true);
     NdimData S0 = matlabArrayToNdimData(prhs[0], "S0");
     NdimData AtA = matlabArrayToNdimData(prhs[1], "AtA");
     NdimData AtY = matlabArrayToNdimData(prhs[2], "AtY");
@@ -97,7 +97,7 @@ void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray*
     }
     if (!info.refused()) {
         const int status = vantel.analysisInversion(y, AtA, AtY, thresholds, options.maximumIteration,
-                                                    options.nonNegative != 0);
+                                                    options.nonNegative != 0, info.diagnostics());
         if (status != 0) info.refuse(solverStatus(status));
     }
     info.store(plhs);

@@ -26,7 +26,7 @@ void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArr
         printUsage();
         return;
     }
-    EntryInfo info(nlhs);
+    EntryInfo info(nlhs, true);
     NdimData x = matlabArrayToNdimData(prhs[0], "x");
     NdimData thresholds = matlabArrayToNdimData(prhs[1], "thresholds");
     if (isRefused(x) || isRefused(thresholds)) info.refuse(entryStatus::badArgument);
@@ -57,7 +57,8 @@ void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArr
     NdimData y = createOutput(plhs, x.numDims, x.sizes, &tooLarge);
     if (tooLarge) info.refuse(entryStatus::sizesRefused);
     if (!info.refused()) {
-        const int status = vantel.analysisThresholding(x, y, thresholds, options.maximumIteration);
+        const int status =
+            vantel.analysisThresholding(x, y, thresholds, options.maximumIteration, info.diagnostics());
         if (status != 0) info.refuse(solverStatus(status));
     }
     info.store(plhs);

@@ -19,6 +19,7 @@
 #include "../wavelets/slice_groups.h"
 #include "../wavelets/vantel.h"
 #include "solver_constants.h"
+#include "solver_diagnostics.h"
 #include "solver_preconditions.h"
 #include "solver_slice_steps.h"
 #include "source_mixing.h"
@@ -319,10 +320,83 @@ private:
     GroupBuffers& buffers_;
 };
 
+// The records of diagnostics, after every primal step: the iterate S_k is
+// the extrapolated sources the step wrote into S, made non-negative with the
+// sign constraint (the result of a call with k iterations), its objective
+// 1/2 <S_k, AtA S_k> - <S_k, AtY> + sum ts |W S_k| (the constant 1/2 |Y|^2
+// is not known here) and its change from S_(k-1) (from S0 before the
+// first). <S, AtA S> is the sum over sources i and k of AtA(i, k) times the
+// inner product of sources i and k. Its work arrays are its own.
+class InversionRecord {
+public:
+    InversionRecord(Vantel& object, SolverDiagnostics& diagnostics, const NdimData& S, const NdimData& AtA,
+                    const NdimData& AtY, const NdimData& thresholds, bool nonNegative)
+        : object_(object), diagnostics_(diagnostics), AtA_(AtA), AtY_(AtY), thresholds_(thresholds),
+          nonNegative_(nonNegative), current_(new NdimData(4, S.sizes, nullptr, nullptr)),
+          previous_(new NdimData(4, S.sizes, nullptr, nullptr)),
+          coefficients_(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()),
+          products_(AtA.numDims, AtA.sizes, nullptr, nullptr) {}
+
+    bool failed() const {
+        return current_->allocationFailed() || previous_->allocationFailed() || coefficients_.allocationFailed() ||
+               products_.allocationFailed();
+    }
+
+    void start(const NdimData& S0) { copyBlock(S0, *previous_, S0.numel); }
+
+    void record(int k, const NdimData& S, bool last) {
+        NdimData& current = *current_;
+        if (nonNegative_ && !last) {
+            (1.0 * S).positivePartTo(current);
+        } else {
+            copyBlock(S, current, S.numel);
+        }
+        const vectorData<int>& dims = *object_.dims;
+        const int n = object_.numSlices;
+        double linear = 0.0;
+        double prior = 0.0;
+        NdimData w = coefficients_.getSlice(dims, 0);
+        for (int i = 0; i < n; ++i) {
+            NdimData si = current.getSlice(dims, i);
+            object_.transformSlice(si, w, 1);
+            prior += weightedAbsoluteSum(thresholds_.getSlice(dims, i), w);
+            linear += innerProduct(si, AtY_.getSlice(dims, i));
+            for (int j = i; j < n; ++j) products_.data[i + j * n] = innerProduct(si, current.getSlice(dims, j));
+        }
+        double quadratic = 0.0;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                const double product = i <= j ? products_.data[i + j * n] : products_.data[j + i * n];
+                quadratic += AtA_.data[i + j * n] * product;
+            }
+        }
+        diagnostics_.add(k, 0.5 * quadratic - linear + prior, sumOfSquaredDifferences(current, *previous_),
+                         sumOfSquares(current));
+        current_.swap(previous_);
+    }
+
+private:
+    Vantel& object_;
+    SolverDiagnostics& diagnostics_;
+    const NdimData& AtA_;
+    const NdimData& AtY_;
+    const NdimData& thresholds_;
+    const bool nonNegative_;
+    std::unique_ptr<NdimData> current_;
+    std::unique_ptr<NdimData> previous_;  // S_(k-1)
+    NdimData coefficients_;               // W of one source
+    NdimData products_;                   // inner products of sources i <= j, at (i, j)
+};
+
 }  // namespace
 
 int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
                               const int& maxIterations, bool nonNegative) {
+    return analysisInversion(S, AtA, AtY, thresholds, maxIterations, nonNegative, nullptr);
+}
+
+int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
+                              const int& maxIterations, bool nonNegative, SolverDiagnostics* diagnostics) {
     if (refuseSolverCall(*this) != RAN) return REFUSED;
 
     // Every work array is made before anything is computed: when one cannot
@@ -335,13 +409,24 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     const SourceGroups groups(*this, S);
     GroupBuffers buffers(*this, groups, arrays.mix, arrays.proxInput);
     if (buffers.failed()) return NO_WORK_MEMORY;
+    std::unique_ptr<InversionRecord> record;
+    if (diagnostics != nullptr) {
+        record.reset(new InversionRecord(*this, *diagnostics, S, AtA, AtY, thresholds, nonNegative));
+        if (record->failed() || !diagnostics->begin(maxIterations)) return NO_WORK_MEMORY;
+        record->start(S);
+    }
 
     InversionSteps steps(*this, S, AtY, thresholds, nonNegative, arrays, groups, buffers);
     steps.dualPass(true);
     for (int iteration = 1; iteration < maxIterations; ++iteration) {
         steps.primalPass(false);
+        if (record) record->record(iteration - 1, S, false);
         steps.dualPass(false);
     }
     steps.primalPass(true);
+    if (record) {
+        record->record(maxIterations > 1 ? maxIterations - 1 : 0, S, true);
+        diagnostics->end();
+    }
     return RAN;
 }

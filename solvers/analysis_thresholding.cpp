@@ -8,6 +8,7 @@
 #include "../core/allocation.h"
 #include "../core/ndim_data_operations.h"
 #include "dual_step.h"
+#include "solver_diagnostics.h"
 #include "solver_preconditions.h"
 #include "solver_slice_steps.h"
 #include "../wavelets/vantel.h"
@@ -42,9 +43,56 @@ void projectAndExtrapolate(const OptionalDoubles& tile, NdimData& dual, const Nd
     if (next) (onePlusBeta * dual + minusBeta * *prior).computeTo(*next);
 }
 
+// The records of diagnostics, slice by slice: after every projection, the
+// slice's iterate s_k = xs - W'u_k, formed as the result is, its objective
+// 1/2 |s_k - xs|^2 + sum ts |W s_k| and its change from s_(k-1) (from xs
+// before the first). Its buffers, one slice each, are its own, so that the
+// iterations' values stay as they are.
+class ThresholdingRecord {
+public:
+    explicit ThresholdingRecord(Vantel& object, SolverDiagnostics& diagnostics)
+        : object_(object), diagnostics_(diagnostics),
+          iterate_(4, object.internal_x->sizes, nullptr, object.internal_x->steps),
+          previous_(4, object.internal_x->sizes, nullptr, object.internal_x->steps),
+          coefficients_(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()) {}
+
+    bool failed() const {
+        return iterate_.allocationFailed() || previous_.allocationFailed() || coefficients_.allocationFailed();
+    }
+
+    void startSlice(const NdimData& xs) {
+        NdimData previous = previous_.getSlice(*object_.dims, 0);
+        (1.0 * xs).computeTo(previous);
+    }
+
+    void record(int k, NdimData& dual, const NdimData& xs, const NdimData& ts) {
+        NdimData s = iterate_.getSlice(*object_.dims, 0);
+        NdimData previous = previous_.getSlice(*object_.dims, 0);
+        NdimData w = coefficients_.getSlice(*object_.dims, 0);
+        object_.transformSlice(s, dual, -1);
+        (1.0 * xs - 1.0 * s).computeTo(s);
+        object_.transformSlice(s, w, 1);
+        const double objective = 0.5 * sumOfSquaredDifferences(s, xs) + weightedAbsoluteSum(ts, w);
+        diagnostics_.add(k, objective, sumOfSquaredDifferences(s, previous), sumOfSquares(s));
+        copyBlock(s, previous, s.numel);
+    }
+
+private:
+    Vantel& object_;
+    SolverDiagnostics& diagnostics_;
+    NdimData iterate_;
+    NdimData previous_;
+    NdimData coefficients_;
+};
+
 }  // namespace
 
 int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations) {
+    return analysisThresholding(x, y, thresholds, maxIterations, nullptr);
+}
+
+int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations,
+                                 SolverDiagnostics* diagnostics) {
     if (refuseSolverCall(*this) != RAN) return REFUSED;
 
     const int n_w = get_current_wx_slice().numel;
@@ -63,6 +111,11 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     // step-1 dimension, across the layout of the caller's thresholds, which
     // the dual step gathers in this tile.
     const OptionalDoubles tile(dims->size == 2 ? dualStepTileLength(wxSize[(*dims)[1]]) : 0);
+    std::unique_ptr<ThresholdingRecord> record;
+    if (diagnostics != nullptr) {
+        record.reset(new ThresholdingRecord(*this, *diagnostics));
+        if (record->failed() || !diagnostics->begin(maxIterations)) return NO_WORK_MEMORY;
+    }
 
     for (int i = 0; i < numSlices; ++i) {
         NdimData xs = x.getSlice(*dims, i);
@@ -83,6 +136,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         double onePlusBeta = 0.0;
         double minusBeta = 0.0;
 
+        if (record) record->startSlice(xs);
         transformSlice(xs, u, 1);
         if (iterating) {
             v = previous->getSlice(*dims, 0);
@@ -92,23 +146,26 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             nextMomentum(t, onePlusBeta, minusBeta);
             // The projection with the first iteration's extrapolated point.
             projectAndExtrapolate(tile, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
-            std::swap(dual, prior);
         } else {
             projectAndExtrapolate(tile, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
         }
+        if (record) record->record(0, u, xs, ts);
+        if (iterating) std::swap(dual, prior);
 
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
             transformSlice(ys, *point, -1);
             (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
             transformSlice(ys, *dual, 1);  // gradient of the dual objective
-            if (iteration + 1 < maxIterations) {
+            const bool more = iteration + 1 < maxIterations;
+            if (more) {
                 // The projection, then the next iteration's extrapolated point.
                 nextMomentum(t, onePlusBeta, minusBeta);
                 projectAndExtrapolate(tile, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
-                std::swap(dual, prior);
             } else {
                 projectAndExtrapolate(tile, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
             }
+            if (record) record->record(iteration, *dual, xs, ts);
+            if (more) std::swap(dual, prior);
         }
 
         transformSlice(ys, *dual, -1);
@@ -117,5 +174,6 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         if (dual != &u) copyBlock(*dual, u, n_w);
     }
 
+    if (diagnostics != nullptr) diagnostics->end();
     return RAN;
 }

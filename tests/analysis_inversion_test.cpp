@@ -8,6 +8,7 @@
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
 #include "solvers/solver_constants.h"
+#include "solvers/solver_diagnostics.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ Problem makeProblem(SolverSetup& setup, unsigned seed) {
 }
 
 // Runs the solver on copies of the inputs; returns S after the call.
+// With diagnostics, through the overload that records them.
 Values solve(SolverSetup& setup, const Problem& problem, int maxIterations, bool nonNegative,
-             int* status = nullptr) {
+             int* status = nullptr, SolverDiagnostics* diagnostics = nullptr) {
     Values S = problem.S0;
     Values AtA = problem.AtA;
     Values AtY = problem.AtY;
@@ -40,7 +42,10 @@ Values solve(SolverSetup& setup, const Problem& problem, int maxIterations, bool
     const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
     const NdimData AtYv = setup.directView(AtY);
     const NdimData tv = setup.waveView(thresholds);
-    const int result = setup.object().analysisInversion(Sv, AtAv, AtYv, tv, maxIterations, nonNegative);
+    const int result =
+        diagnostics != nullptr
+            ? setup.object().analysisInversion(Sv, AtAv, AtYv, tv, maxIterations, nonNegative, diagnostics)
+            : setup.object().analysisInversion(Sv, AtAv, AtYv, tv, maxIterations, nonNegative);
     if (status != nullptr) *status = result;
     return S;
 }
@@ -173,6 +178,60 @@ TEST_P(AnalysisInversionShapes, NonNegativeResultHasNoNegativeElement) {
             positive += s > 0.0;
         }
         EXPECT_GT(positive, 0);
+    }
+}
+
+// 1/2 <S, AtA S> - <S, AtY> + sum lambda |W S|, S's slices mixed by AtA.
+double inversionObjective(SolverSetup& setup, const Problem& problem, const Values& S) {
+    const std::vector<std::vector<int>> slices = setup.directSlices();
+    const size_t n = slices.size();
+    double quadratic = 0.0;
+    double linear = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t position = 0; position < slices[i].size(); ++position) {
+            double mixed = 0.0;
+            for (size_t k = 0; k < n; ++k) mixed += problem.AtA[i + k * n] * S[size_t(slices[k][position])];
+            const size_t at = size_t(slices[i][position]);
+            quadratic += S[at] * mixed;
+            linear += S[at] * problem.AtY[at];
+        }
+    }
+    return 0.5 * quadratic - linear + weightedL1(setup.forward(S), problem.thresholds);
+}
+
+// Recording changes no bit of the result, and record k belongs to the
+// result of a call with k iterations: its objective, and its change from the
+// result with k - 1 (from S0 before the first).
+TEST_P(AnalysisInversionShapes, DiagnosticsRecordEachIterationAndChangeNoResult) {
+    for (bool nonNegative : {false, true}) {
+        for (int maxIterations : {0, 1, 2, 5}) {
+            SCOPED_TRACE(std::to_string(maxIterations) + (nonNegative ? " non-negative" : ""));
+            SolverSetup setup(GetParam(), db2Qmf(), maxIterations != 2);
+            const Problem problem = makeProblem(setup, 9u);
+            SolverDiagnostics diagnostics;
+            int status = -1;
+            ConsoleCapture console;
+            const Values S = solve(setup, problem, maxIterations, nonNegative, &status, &diagnostics);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(console.take(), "");
+            EXPECT_EQ(S, solve(setup, problem, maxIterations, nonNegative));
+            const int records = std::max(maxIterations, 1);
+            ASSERT_EQ(diagnostics.iterations(), records);
+            Values previous = problem.S0;
+            for (int k = 1; k <= records; ++k) {
+                const Values Sk = solve(setup, problem, k, nonNegative);
+                double change = 0.0;
+                double norm = 0.0;
+                for (size_t j = 0; j < Sk.size(); ++j) {
+                    change += (Sk[j] - previous[j]) * (Sk[j] - previous[j]);
+                    norm += Sk[j] * Sk[j];
+                }
+                const double objective = inversionObjective(setup, problem, Sk);
+                EXPECT_NEAR(diagnostics.objective()[k - 1], objective, 1e-12 * std::fabs(objective)) << "record " << k;
+                EXPECT_NEAR(diagnostics.relativeChange()[k - 1], std::sqrt(change / norm), 1e-12) << "record " << k;
+                previous = Sk;
+            }
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "solvers/solver_diagnostics.h"
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
 
@@ -23,14 +25,18 @@ Problem makeProblem(SolverSetup& setup, unsigned seed) {
 
 // Runs the solver on copies of the inputs into an output prefilled with a
 // value that no result takes.
-Values solve(SolverSetup& setup, const Problem& problem, int maxIterations, int* status = nullptr) {
+// With diagnostics, through the overload that records them.
+Values solve(SolverSetup& setup, const Problem& problem, int maxIterations, int* status = nullptr,
+             SolverDiagnostics* diagnostics = nullptr) {
     Values x = problem.x;
     Values thresholds = problem.thresholds;
     Values y(x.size(), kUntouched);
     NdimData xv = setup.directView(x);
     NdimData yv = setup.directView(y);
     const NdimData tv = setup.waveView(thresholds);
-    const int result = setup.object().analysisThresholding(xv, yv, tv, maxIterations);
+    const int result = diagnostics != nullptr
+                           ? setup.object().analysisThresholding(xv, yv, tv, maxIterations, diagnostics)
+                           : setup.object().analysisThresholding(xv, yv, tv, maxIterations);
     if (status != nullptr) *status = result;
     return y;
 }
@@ -113,6 +119,42 @@ TEST_P(AnalysisThresholdingShapes, ZeroThresholdsReturnTheInputExactly) {
         Problem problem = makeProblem(setup, 4u);
         problem.thresholds.assign(problem.thresholds.size(), 0.0);
         EXPECT_EQ(solve(setup, problem, maxIterations), problem.x);
+    }
+}
+
+// Recording changes no bit of the result, and record k belongs to the
+// result of a call with k iterations: its objective, and its change from the
+// result with k - 1 (from x before the first).
+TEST_P(AnalysisThresholdingShapes, DiagnosticsRecordEachIterationAndChangeNoResult) {
+    for (int maxIterations : {-1, 1, 2, 6}) {
+        SCOPED_TRACE(maxIterations);
+        SolverSetup setup(GetParam(), db2Qmf(), maxIterations != 2);
+        const Problem problem = makeProblem(setup, 8u);
+        SolverDiagnostics diagnostics;
+        int status = -1;
+        ConsoleCapture console;
+        const Values y = solve(setup, problem, maxIterations, &status, &diagnostics);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(console.take(), "");
+        EXPECT_EQ(y, solve(setup, problem, maxIterations));
+        const int records = std::max(maxIterations, 1);
+        ASSERT_EQ(diagnostics.iterations(), records);
+        Values previous = problem.x;
+        for (int k = 1; k <= records; ++k) {
+            const Values s = solve(setup, problem, k);
+            double fidelity = 0.0;
+            double change = 0.0;
+            double norm = 0.0;
+            for (size_t j = 0; j < s.size(); ++j) {
+                fidelity += (s[j] - problem.x[j]) * (s[j] - problem.x[j]);
+                change += (s[j] - previous[j]) * (s[j] - previous[j]);
+                norm += s[j] * s[j];
+            }
+            const double objective = 0.5 * fidelity + weightedL1(setup.forward(s), problem.thresholds);
+            EXPECT_NEAR(diagnostics.objective()[k - 1], objective, 1e-12 * std::fabs(objective)) << "record " << k;
+            EXPECT_NEAR(diagnostics.relativeChange()[k - 1], std::sqrt(change / norm), 1e-12) << "record " << k;
+            previous = s;
+        }
     }
 }
 

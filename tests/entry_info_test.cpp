@@ -3,6 +3,7 @@
 // message is the console text of the call; not asked for, nothing is made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,27 @@ const Case cases[] = {
      entryStatus::notComputed},
 };
 
+// A solver's info goes on with iterations and a 1 x iterations row of each
+// record; refused, it ran none.
+void expectSolverRecords(const HostArray* info, int iterations, const std::string& what) {
+    const std::vector<std::string> names = {"status", "message", "iterations", "objective", "relativeChange"};
+    ASSERT_EQ(info->fieldNames, names) << what;
+    const HostArray* count = fieldOf(info, "iterations");
+    ASSERT_NE(count, nullptr) << what;
+    EXPECT_EQ(count->real, std::vector<double>({static_cast<double>(iterations)})) << what;
+    for (const char* name : {"objective", "relativeChange"}) {
+        const HostArray* row = fieldOf(info, name);
+        ASSERT_NE(row, nullptr) << what << ": " << name;
+        EXPECT_EQ(row->type, TestClass::Double) << what << ": " << name;
+        EXPECT_EQ(row->dims, std::vector<long long>({1, iterations})) << what << ": " << name;
+    }
+    if (iterations == 0) return;
+    // The first step's change is measured from the start; every objective
+    // is a number.
+    EXPECT_GT(fieldOf(info, "relativeChange")->real[0], 0.0) << what;
+    for (double value : fieldOf(info, "objective")->real) EXPECT_TRUE(std::isfinite(value)) << what;
+}
+
 TEST(EntryInfo, StatusAndMessageOfEveryKindOfCall) {
     for (const Case& c : cases) {
         TestHost host;
@@ -120,6 +142,7 @@ TEST(EntryInfo, StatusAndMessageOfEveryKindOfCall) {
                                                                                          result.console.size())}))
             << c.what;
         EXPECT_EQ(textOf(message), result.console) << c.what;
+        if (c.entry != vantelEntry) expectSolverRecords(info, c.status == entryStatus::computed ? 24 : 0, c.what);
         EXPECT_EQ(host.misuses(), 0) << c.what;
     }
 }

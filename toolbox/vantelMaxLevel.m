@@ -12,11 +12,15 @@ function L = vantelMaxLevel(sz, dimensions)
 %   dimension beyond the length of SZ has size 1 and allows L = 0 only.
 %   Along two wavelet dimensions the transform needs at least one scale,
 %   so a result of 0 there means that no transform is possible.
+%   For a column vector (N x 1) with the default dimensions the answer is
+%   0, and the warning vantel:columnVector says so and gives the L that
+%   DIMENSIONS 1, along the N samples, allows.
 %
 %   Example:
 %     vantelMaxLevel([64 96])            % 5: 96 = 3 * 2^5
 %     vantelMaxLevel([48 64], [1 2])     % 4: 48 = 3 * 2^4
-%     vantelMaxLevel([64 1])             % 0: size 1 along dimension 2
+%     vantelMaxLevel([64 1])             % 0: size 1 along dimension 2 (warns)
+%     vantelMaxLevel([64 1], 1)          % 6: along the 64 samples
 %
 %   See also VANTEL, VANTELBANDS, VANTELTHRESHOLDS.
 if nargin < 1
@@ -31,9 +35,16 @@ sz = double(sz(:)');
 if numel(sz) < 2
   sz(end + 1:2) = 1;
 end
-if nargin < 2
+defaulted = nargin < 2;
+if defaulted
   dimensions = 2:numel(sz);
 end
 dimensions = checkDimensions(dimensions, 'vantelMaxLevel');
 L = levelLimit(sz, dimensions, 'vantelMaxLevel');
+if defaulted && isColumnAlongRows(sz, dimensions)
+  warning('vantel:columnVector', ...
+          ['vantelMaxLevel: a column vector has size 1 along dimension 2, the default, which allows ' ...
+           'L = 0; give dimensions 1 to transform along its %d samples (they allow L up to %d).'], ...
+          sz(1), levelLimit(sz, 1, 'vantelMaxLevel'));
+end
 end

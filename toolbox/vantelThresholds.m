@@ -6,14 +6,24 @@ function [thresholds, sigma] = vantelThresholds(x, k, options)
 %   thresholds argument of VANTELTHRESHOLDING and VANTELINVERSION. The
 %   noise of X is taken to be white and Gaussian; its standard deviation
 %   SIGMA is estimated from X (see below).
+%   THRESHOLDS = VANTELTHRESHOLDS(X, 'universal') uses the universal
+%   threshold instead: SQRT(2*LOG(N)) times the noise level of each band,
+%   N the number of samples of one slice (the product of the sizes along
+%   the wavelet dimensions), the level below which white noise of N
+%   samples stays with high probability.
 %   THRESHOLDS = VANTELTHRESHOLDS(X, K, OPTIONS) reads the settings of the
 %   modules from OPTIONS (L, dimensions, isometric, qmf, with the same
 %   defaults) and the fields below. Pass the same OPTIONS to the module.
+%   The qmf may also be a filter name of VANTELFILTER (give the module the
+%   filter itself, VANTELFILTER(NAME)); a numeric qmf that is not
+%   orthonormal gets the warning vantel:filterNotOrthonormal.
 %   [THRESHOLDS, SIGMA] = VANTELTHRESHOLDS(...) also returns the noise
 %   level used.
 %
 %   K is a non-negative scalar, or a vector of L values, one per scale,
-%   K(1) for the finest scale 1.
+%   K(1) for the finest scale 1, or the name 'universal'. X must be a
+%   real, full double array of up to four dimensions, as the modules take
+%   it (convert other classes with DOUBLE(X)).
 %
 %   Fields of OPTIONS read here besides those of the modules:
 %     sigma                   standard deviation of the noise of X
@@ -58,16 +68,20 @@ end
 if nargin < 3
   options = struct();
 end
-if ~isnumeric(x) || ~isreal(x) || ndims(x) > 4
-  error('vantel:badInput', 'vantelThresholds: x must be a real array of up to four dimensions.');
-end
+checkData(x, 'vantelThresholds');
+options = filterOption(optionStructure(options, 'vantelThresholds'), 'vantelThresholds');
 settings = transformSettings(size(x), options, 'vantelThresholds');
 L = settings.L;
 d = settings.dimensions;
-if ~isnumeric(k) || ~isreal(k) || isempty(k) || ~isvector(k) || any(~isfinite(k)) || ...
-    any(k < 0) || (numel(k) ~= 1 && numel(k) ~= L)
+universal = ischar(k) && strcmp(k, 'universal');
+if ~universal && (~isnumeric(k) || ~isreal(k) || isempty(k) || ~isvector(k) || any(~isfinite(k)) || ...
+                  any(k < 0) || (numel(k) ~= 1 && numel(k) ~= L))
   error('vantel:badInput', ...
-        'vantelThresholds: k must be a non-negative scalar or a vector of one value per scale.');
+        ['vantelThresholds: k must be a non-negative scalar, a vector of one value per scale, ' ...
+         'or ''universal''.']);
+end
+if universal
+  k = sqrt(2 * log(max(prod(settings.extents), 1)));
 end
 k = double(k(:)');
 if numel(k) == 1

@@ -13,6 +13,8 @@
 #include "../fast_transform/transform_paths.h"
 #include "../fast_transform/transform_scratch.h"
 
+class SolverDiagnostics;
+
 class Vantel {
 public:
     int L;
@@ -89,6 +91,14 @@ public:
     int analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations);
     int analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
                           const int& maxIterations, bool nonNegative);
+    // The same, recording in diagnostics (when not null) the objective and
+    // the change of the iterate after every iteration, at the cost of more
+    // work and memory; the result is the same to the bit. Without the memory
+    // for the records nothing is computed (NO_WORK_MEMORY).
+    int analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations,
+                             SolverDiagnostics* diagnostics);
+    int analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
+                          const int& maxIterations, bool nonNegative, SolverDiagnostics* diagnostics);
 
     // The transform as the solvers use it, on the object's sizes.
     //

@@ -19,6 +19,10 @@ function denoise()
   expect_true(abs(std(residual(:)) / r.sigma - 1) < 0.02, 'the noise has the level %g', r.sigma);
   expect_true(r.snrDenoised >= r.snrNoisy + 6, 'denoised SNR %.2f dB, noisy %.2f dB', ...
               r.snrDenoised, r.snrNoisy);
+  % One call of vantelDenoise, along both dimensions, whose objective the
+  % demo prints: 24 values, the last ones still falling.
+  expect_true(r.info.status == 0 && isequal(r.info.dimensions, [1 2]) && numel(r.info.objective) == 24 && ...
+              all(diff(r.info.objective(end - 2:end)) < 0), 'the demo''s info');
   image = imread(picture);
   expect_true(isequal(size(image), [size(r.clean, 1), 3 * size(r.clean, 2) + 8]), ...
               'picture of clean | noisy | denoised: %s', mat2str(size(image)));

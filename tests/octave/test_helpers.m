@@ -11,24 +11,29 @@ function tests = test_helpers()
 end
 
 function max_levels()
-  % size, dimensions (empty: the default), expected L
+  % size, dimensions (empty: the default), expected L, warns of a column vector
   cases = {
-    [64 96],     [],     5    % 96 = 3 * 2^5
-    [48 64],     [1 2],  4    % 48 = 3 * 2^4
-    [64 1],      [],     0    % size 1 along dimension 2
-    [8 16 40],   3,      3    % 40 = 5 * 2^3
-    [8 32 48],   [],     4    % default: dimensions 2 and 3
-    [4 4],       3,      0    % beyond the size vector: size 1
-    [1024 6],    1,      10
-    [7 1],       1,      0
+    [64 96],     [],     5,  false  % 96 = 3 * 2^5
+    [48 64],     [1 2],  4,  false  % 48 = 3 * 2^4
+    [64 1],      [],     0,  true   % size 1 along dimension 2
+    [8 16 40],   3,      3,  false  % 40 = 5 * 2^3
+    [8 32 48],   [],     4,  false  % default: dimensions 2 and 3
+    [4 4],       3,      0,  false  % beyond the size vector: size 1
+    [1024 6],    1,      10, false
+    [7 1],       1,      0,  false
+    [64 1],      2,      0,  false  % asked for: no hint
+    [1 64],      [],     6,  false
   };
   for i = 1:size(cases, 1)
+    lastwarn('', '');
     if isempty(cases{i, 2})
-      got = vantelMaxLevel(cases{i, 1});
+      evalc('got = vantelMaxLevel(cases{i, 1});');
     else
-      got = vantelMaxLevel(cases{i, 1}, cases{i, 2});
+      evalc('got = vantelMaxLevel(cases{i, 1}, cases{i, 2});');
     end
+    [~, id] = lastwarn();
     expect_true(got == cases{i, 3}, 'case %d gave %d', i, got);
+    expect_true(strcmp(id, 'vantel:columnVector') == cases{i, 4}, 'case %d: warning "%s"', i, id);
   end
 end
 
@@ -122,6 +127,10 @@ function help_texts()
         {'WXSIZE', 'intermediate', 'HH', 'Example:', 'VANTELTHRESHOLDS'};
     'vantelMaxLevel', 'Largest number of scales allowed for an array size', ...
         {'DIMENSIONS', '2^L', 'Example:', 'VANTELBANDS'};
+    'vantelDenoise', 'Denoising in one call', ...
+        {'rule', 'universal', 'sigma', 'vantel:levelReduced', 'objective', 'Example:', 'VANTELFILTER'};
+    'vantelFilter', 'Orthonormal low-pass filter of a wavelet family', ...
+        {'db20', 'sym20', 'coif5', 'Example:', 'VANTELDENOISE'};
     'vantel', 'Redundant multi-scale wavelet transform', {'Band layout', 'VANTELBANDS', 'VANTELMAXLEVEL'};
     'vantelThresholding', 'Denoising with an analysis prior', {'VANTELTHRESHOLDS', 'VANTELBANDS'};
     'vantelInversion', 'Recovery of mixed sources', {'VANTELTHRESHOLDS', 'VANTELBANDS'};

@@ -6,6 +6,7 @@ function tests = test_thresholds()
     'the noise estimate from white noise, in every mode', @noise_estimate;
     'the noise estimate ignores smooth signals and one-directional edges', @noise_estimate_under_signal;
     'the modules accept the result', @accepted_by_modules;
+    'a filter name gives the thresholds of its filter; a filter that is not orthonormal warns', @filters;
     'refusals name the function and the cause', @refusals;
   };
 end
@@ -30,8 +31,19 @@ function band_levels()
   for i = 1:size(cases, 1)
     options = cases{i, 2};
     options.sigma = sigma;
-    [t, s] = vantelThresholds(zeros(cases{i, 1}), k, options);
+    % The filter [1 1] is not orthonormal: its warning goes to the captured text.
+    evalc('[t, s] = vantelThresholds(zeros(cases{i, 1}), k, options);');
+    evalc('universal = vantelThresholds(zeros(cases{i, 1}), ''universal'', options);');
     [bands, wxSize] = vantelBands(cases{i, 1}, options);
+    % The universal rule is the band rule with k = sqrt(2 log n), n the
+    % samples of one slice.
+    along = cases{i, 1};
+    if isfield(options, 'dimensions')
+      along = along(options.dimensions);
+    else
+      along = along(2:end);
+    end
+    expect_close(universal, t / k * sqrt(2 * log(prod(along))), 1e-15, sprintf('case %d: universal rule', i));
     expect_true(s == sigma, 'case %d: the given sigma is returned', i);
     expect_true(isequal(size(t), wxSize), 'case %d: size %s', i, mat2str(size(t)));
     for b = 1:numel(bands)
@@ -128,23 +140,48 @@ function refusals()
     @() vantelThresholds(zeros(0, 8), 1), 'vantel:badInput', ...
         'vantelThresholds: an empty x has no noise to measure; give the noise level in options.sigma.'
     @() vantelThresholds(zeros(4, 8), -1), 'vantel:badInput', ...
-        'vantelThresholds: k must be a non-negative scalar or a vector of one value per scale.'
+        ['vantelThresholds: k must be a non-negative scalar, a vector of one value per scale, ' ...
+         'or ''universal''.']
+    @() vantelThresholds(zeros(4, 8), 'Universal'), 'vantel:badInput', ''
     @() vantelThresholds(zeros(4, 8), [1 2]), 'vantel:badInput', ''
     @() vantelThresholds(zeros(4, 8), 1, struct('sigma', -1)), 'vantel:badOption', ...
         'vantelThresholds: sigma must be a non-negative scalar.'
     @() vantelThresholds(zeros(4, 8), 1, struct('L', -1)), 'vantel:badOption', ...
-        'vantelThresholds: the number of scales L must be non-negative.'
+        'vantelThresholds: the number of levels, L, must be a non-negative integer.'
     @() vantelThresholds(zeros(8, 8), 1, struct('dimensions', [1 2], 'L', 0, 'sigma', 1)), ...
         'vantel:badOption', 'vantelThresholds: a transform along two dimensions needs L of at least 1.'
     @() vantelThresholds(zeros(8, 8), 1, struct('dimensions', [2 2])), 'vantel:badDimensions', ...
         'vantelThresholds: the wavelet dimensions must be one or two distinct integers from 1 to 4.'
     @() vantelThresholds(zeros(4, 8), 1, 3), 'vantel:badOption', ...
-        'vantelThresholds: the options must be a scalar structure.'
+        'vantelThresholds: the options argument must be a structure with at least one element.'
     @() vantelThresholds(complex(zeros(4, 8)), 1), 'vantel:badInput', ''
     @() vantelThresholds(zeros(4, 8)), 'vantel:usage', ''
   };
   for i = 1:size(cases, 1)
     expect_error(cases{i, 1}, cases{i, 2}, cases{i, 3});
+  end
+end
+
+function filters()
+  x = white_noise(0.2, 4, 128);
+  for name = {'db1', 'sym6', 'coif2'}
+    [byName, s1] = vantelThresholds(x, 1.5, struct('qmf', name{1}, 'isometric', 1));
+    [byVector, s2] = vantelThresholds(x, 1.5, struct('qmf', vantelFilter(name{1}), 'isometric', 1));
+    expect_true(isequal(byName, byVector) && s1 == s2, '%s: thresholds differ', name{1});
+  end
+  % filter, warns
+  cases = {
+    daubechies4(),                  false   % twelve decimals: orthonormal to 1e-12
+    [1 1],                          true
+    [1 1] / 2,                      true
+    vantelFilter('db3') * 1.001,    true
+    [-1 2 6 2 -1] * sqrt(2) / 8,    true    % the low-pass filter of a biorthogonal pair
+  };
+  for i = 1:rows(cases)
+    lastwarn('', '');
+    evalc('vantelThresholds(x, 1, struct(''qmf'', cases{i, 1}, ''sigma'', 1));');
+    [~, id] = lastwarn();
+    expect_true(strcmp(id, 'vantel:filterNotOrthonormal') == cases{i, 2}, 'filter %d: warning "%s"', i, id);
   end
 end
 

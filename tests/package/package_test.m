@@ -15,7 +15,7 @@ pkg('install', '-local', tarball);
 pkg('load', 'vantel');
 
 names = {'vantel', 'vantelThresholding', 'vantelInversion', ...
-         'vantelThresholds', 'vantelBands', 'vantelMaxLevel'};
+         'vantelThresholds', 'vantelBands', 'vantelMaxLevel', 'vantelDenoise', 'vantelFilter'};
 for i = 1:numel(names)
   where = which(names{i});
   check(strncmp(where, root, numel(root)), sprintf('%s comes from %s', names{i}, where));
@@ -55,6 +55,9 @@ check(isequal(size(t), [4 128]) && largest(t(:, 1:32)) == 0 && ...
 b = vantelBands([4 32]);
 check(numel(b) == 4 && isequal(b(2).index{2}, 33:64), 'vantelBands: detail of scale 1');
 check(vantelMaxLevel([4 96]) == 5, 'vantelMaxLevel of 96 is 5');
+check(largest(vantelFilter('db2') - [1 + sqrt(3), 3 + sqrt(3), 3 - sqrt(3), 1 - sqrt(3)] / (4 * sqrt(2))) < 1e-15, ...
+      'vantelFilter: db2 in closed form');
+check(isequal(vantelDenoise(y, struct('sigma', 0)), y), 'vantelDenoise with no noise returns its input');
 pkg('unload', 'vantel');
 fprintf('package test: installed, loaded, %d functions called and documented\n', numel(names));
 end

@@ -8,40 +8,32 @@ function s = transformSettings(sz, options, caller)
 %     extents     sizes of the array along those dimensions
 %     transform   option structure for the modules with L and dimensions
 %                 set explicitly (so that reshaped arrays keep them)
-%   Errors name CALLER.
-if ~isstruct(options) || numel(options) ~= 1
-  error('vantel:badOption', '%s: the options must be a scalar structure.', caller);
-end
+%   Errors name CALLER; where they concern an option the modules read,
+%   they are worded as the modules word them.
+options = optionStructure(options, caller);
 sz = double(sz(:)');
-L = 3;
-if isfield(options, 'L')
-  L = firstNumber(options.L, 'L', caller);
-  if L < 0
-    error('vantel:badOption', '%s: the number of scales L must be non-negative.', caller);
-  end
-end
+L = optionLevels(options, caller);
 dims = 2:max(numel(sz), 2);
 if isfield(options, 'dimensions')
   dims = options.dimensions;
-  if isnumeric(dims) && isreal(dims)
-    % The modules truncate every dimension number toward zero.
-    dims = fix(double(dims));
+  if ~(isnumeric(dims) || islogical(dims)) || ~isreal(dims) || isempty(dims) || any(~isfinite(dims(:)))
+    error('vantel:badOption', ...
+          '%s: option ''dimensions'' must be a non-empty vector of real, finite dimension numbers.', caller);
   end
+  % The modules truncate every dimension number toward zero.
+  dims = fix(double(dims));
 end
 dims = checkDimensions(dims, caller);
 [maxL, extents] = levelLimit(sz, dims, caller);
 if L > maxL
-  bad = find(mod(extents, 2^L) ~= 0, 1);
-  error('vantel:badSize', ...
-        '%s: the size along dimension %d (%d) is not a multiple of 2^L = %d; the largest L here is %d.', ...
-        caller, dims(bad), extents(bad), 2^L, maxL);
+  error('vantel:badSize', '%s', levelMessage(sz, dims, extents, L, caller));
 end
 if numel(dims) == 2 && L == 0
   error('vantel:badOption', '%s: a transform along two dimensions needs L of at least 1.', caller);
 end
 transform = struct('L', L, 'dimensions', dims);
 if isfield(options, 'isometric')
-  transform.isometric = firstNumber(options.isometric, 'isometric', caller);
+  transform.isometric = optionInteger(options.isometric, 'isometric', caller);
 end
 if isfield(options, 'qmf')
   transform.qmf = options.qmf;
@@ -49,10 +41,20 @@ end
 s = struct('L', L, 'dimensions', dims, 'extents', extents, 'transform', transform);
 end
 
-function v = firstNumber(value, name, caller)
-% The modules read the first element, truncated toward zero.
-if ~isnumeric(value) || ~isreal(value) || isempty(value) || ~isfinite(value(1))
-  error('vantel:badOption', '%s: %s must be a finite real number.', caller, name);
+function text = levelMessage(sz, dims, extents, L, caller)
+% The first size that refuses L, the largest L each listed dimension
+% allows, and for a column vector along dimension 2 the dimension to give.
+bad = find(mod(extents, 2^L) ~= 0, 1);
+allowed = arrayfun(@(e) levelLimit(e, 1, caller), extents);
+text = sprintf('%s: the size along dimension %d (%d) is not a multiple of 2^L = %d; the largest L here is %d', ...
+               caller, dims(bad), extents(bad), 2^L, min(allowed));
+if numel(dims) > 1
+  text = [text, sprintf(' (dimension %d allows %d, dimension %d allows %d)', ...
+                        dims(1), allowed(1), dims(2), allowed(2))];
 end
-v = fix(double(value(1)));
+text = [text, '.'];
+if isColumnAlongRows(sz, dims)
+  text = [text, sprintf([' x is a column vector: give dimensions 1 to transform along its %d ' ...
+                         'samples (they allow L up to %d).'], sz(1), levelLimit(sz(1), 1, caller))];
+end
 end

@@ -1,0 +1,52 @@
+// What a solver tells about its iterations when its caller asks: the
+// objective after every iteration and the relative change of the iterate.
+// The solvers fill it only when they are handed one; without it they do
+// nothing beyond their iterations. The iterate after iteration k is the
+// result that a call with k iterations returns, and both are formed alike,
+// so that the last record belongs to the result to the bit.
+#ifndef VANTEL_SOLVERS_SOLVER_DIAGNOSTICS_H
+#define VANTEL_SOLVERS_SOLVER_DIAGNOSTICS_H
+
+#include "../core/ndim_data.h"
+
+class SolverDiagnostics {
+public:
+    SolverDiagnostics() = default;
+    ~SolverDiagnostics();
+    SolverDiagnostics(const SolverDiagnostics&) = delete;
+    SolverDiagnostics& operator=(const SolverDiagnostics&) = delete;
+
+    // The number of iterations recorded (0 until a solver ran), the
+    // objective after each, and the relative change of each,
+    // |s_k - s_(k-1)| / |s_k| over the whole array (0 where |s_k| = 0;
+    // s_0 is the starting point).
+    int iterations() const { return iterations_; }
+    const double* objective() const { return objective_; }
+    const double* relativeChange() const { return change_; }
+
+    // For the solvers. Room for `iterations` records, every sum 0; false
+    // when the memory is not there (reported by the allocation).
+    bool begin(int iterations);
+    // Adds a part (one slice's, or the whole array's) to record k, 0-based:
+    // of the objective, of the squared norm of the iterate's change, and of
+    // the squared norm of the iterate. Parts are added in slice order.
+    void add(int k, double objective, double changeSquared, double normSquared);
+    // Turns the sums of squares into relative changes.
+    void end();
+
+private:
+    int iterations_ = 0;
+    double* objective_ = nullptr;
+    double* change_ = nullptr;  // sums of squared changes until end()
+    double* norm_ = nullptr;    // sums of squared norms
+};
+
+// Sums over views of the same extents, elements taken in column-major order.
+double sumOfSquares(const NdimData& a);
+double sumOfSquaredDifferences(const NdimData& a, const NdimData& b);
+double innerProduct(const NdimData& a, const NdimData& b);
+// sum of weight * |value|; a value 0 adds nothing, whatever its weight (an
+// infinite threshold on a coefficient held at 0 costs nothing).
+double weightedAbsoluteSum(const NdimData& weights, const NdimData& values);
+
+#endif

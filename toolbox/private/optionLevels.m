@@ -1,0 +1,10 @@
+function L = optionLevels(options, caller)
+%OPTIONLEVELS  The number of scales L of OPTIONS (default 3), or an error naming CALLER.
+L = 3;
+if isfield(options, 'L')
+  L = optionInteger(options.L, 'L', caller);
+  if L < 0
+    error('vantel:badOption', '%s: the number of levels, L, must be a non-negative integer.', caller);
+  end
+end
+end

@@ -1,0 +1,351 @@
+function qmf = vantelFilter(name)
+%VANTELFILTER  Orthonormal low-pass filter of a wavelet family, by name.
+%   QMF = VANTELFILTER(NAME) returns the low-pass (scaling) filter of the
+%   orthonormal wavelet NAME as a row vector, in the form the option qmf of
+%   VANTEL, VANTELTHRESHOLDING and VANTELINVERSION takes: its sum is
+%   sqrt(2), its sum of squares 1, and it is orthogonal to its own shifts
+%   by an even number of samples. The high-pass filters follow from it.
+%   NAMES = VANTELFILTER() returns the cell array of all the names.
+%
+%   Names:
+%     'db1' .. 'db20'     Daubechies, N = 1..20: 2N taps, N vanishing
+%                         moments of the wavelet, the minimum-phase choice
+%                         ('db1' is the Haar filter, 'db2' the modules'
+%                         default Daubechies-4)
+%     'sym2' .. 'sym20'   symlets, N = 2..20: 2N taps and N vanishing
+%                         moments like dbN, with the phase closest to
+%                         linear (the least asymmetric of the filters with
+%                         these properties)
+%     'coif1' .. 'coif5'  coiflets, N = 1..5: 6N taps, 2N vanishing moments
+%                         of the wavelet, and moments 1..2N-1 of the scaling
+%                         function vanish too
+%   The order of the taps is that of the default filter: for 'db2' the
+%   largest tap comes second, [0.4830 0.8365 0.2241 -0.1294].
+%
+%   The filters are computed, not stored. Daubechies filters and symlets
+%   come from the spectral factorisation of the half-band polynomial
+%   P(y) = sum over k < N of nchoosek(N-1+k, k) y^k, with y = sin(w/2)^2:
+%   of every pair of zeros z, 1/z the Daubechies filter takes the one
+%   inside the unit circle, the symlet the choice that makes the phase
+%   closest to linear. Coiflets solve their conditions (orthonormality,
+%   the two sets of moments) by Newton's method, from the interpolating
+%   filter of the same order and from the coiflet of one order less; of
+%   the solutions, the one closest to the interpolating filter. Every
+%   filter is finally refined by Newton's method on its own conditions, so
+%   that it is orthonormal to about 1e-15. Computing 'coif5' takes about a
+%   second; keep the result rather than asking again in a loop.
+%
+%   Example:
+%     options = struct('qmf', vantelFilter('sym8'), 'L', 4);
+%     wx = vantel(randn(4, 256), 1, options);
+%     % VANTELDENOISE and VANTELTHRESHOLDS also take the name itself:
+%     y = vantelDenoise(randn(1, 256), struct('qmf', 'coif2'));
+%
+%   See also VANTEL, VANTELDENOISE, VANTELTHRESHOLDS.
+names = filterNames();
+if nargin < 1
+  qmf = names;
+  return;
+end
+if isa(name, 'string') && isscalar(name)
+  name = char(name);
+end
+if ~ischar(name) || ~isrow(name) || ~any(strcmp(name, names))
+  error('vantel:unknownFilter', ...
+        'vantelFilter: unknown filter name; the names are db1 to db20, sym2 to sym20 and coif1 to coif5.');
+end
+family = regexprep(name, '\d+$', '');
+N = str2double(name(numel(family) + 1:end));
+switch family
+  case 'db'
+    qmf = spectralFactor(N, @insideZeros);
+    conditions = @(h) daubechiesConditions(h, N);
+  case 'sym'
+    qmf = spectralFactor(N, @leastAsymmetricZeros);
+    conditions = @(h) daubechiesConditions(h, N);
+  case 'coif'
+    qmf = coiflet(N);
+    return;
+end
+qmf = newtonSolve(qmf, conditions);
+end
+
+function names = filterNames()
+names = [arrayfun(@(n) sprintf('db%d', n), 1:20, 'UniformOutput', false), ...
+         arrayfun(@(n) sprintf('sym%d', n), 2:20, 'UniformOutput', false), ...
+         arrayfun(@(n) sprintf('coif%d', n), 1:5, 'UniformOutput', false)];
+end
+
+% --- Daubechies filters and symlets: spectral factorisation.
+
+function h = spectralFactor(N, choose)
+% H(z) = (1 + 1/z)^N Q(z) with |Q|^2 = P(sin(w/2)^2). Every root y of P
+% gives the pair z, 1/z of z + 1/z = 2 - 4y; CHOOSE picks one of each pair
+% (conjugate pairs alike, so that the filter is real).
+y = halfBandRoots(N);
+pairs = zeros(numel(y), 1);
+for k = 1:numel(y)
+  b = 1 - 2 * y(k);
+  z = b + sqrt(b ^ 2 - 1);
+  if abs(z) > 1
+    z = 1 / z;                 % the zero inside the unit circle
+  end
+  pairs(k) = z;
+end
+chosen = choose(pairs, N);
+h = real(poly([-ones(1, N), chosen(:).']));
+h = h * sqrt(2) / sum(h);
+end
+
+function y = halfBandRoots(N)
+% Roots of P(y) = sum_k nchoosek(N-1+k, k) y^k, polished by Newton's
+% method on P itself.
+if N == 1
+  y = zeros(0, 1);
+  return;
+end
+c = arrayfun(@(k) nchoosek(N - 1 + k, k), 0:N - 1);
+p = fliplr(c);                 % descending powers, as polyval takes them
+dp = polyder(p);
+y = roots(p);
+for iteration = 1:20
+  step = polyval(p, y) ./ polyval(dp, y);
+  y = y - step;
+  if all(abs(step) <= 4 * eps * abs(y))
+    break;
+  end
+end
+% Conjugate pairs exactly conjugate, real roots exactly real.
+real_ = abs(imag(y)) <= 1e-12 * abs(y);
+y(real_) = real(y(real_));
+y = sortRoots(y);
+end
+
+function y = sortRoots(y)
+% Real roots first, then one of each conjugate pair followed by its mate.
+realRoots = y(imag(y) == 0);
+upper = y(imag(y) > 0);
+y = [realRoots; reshape([upper.'; conj(upper).'], [], 1)];
+end
+
+function z = insideZeros(pairs, ~)
+z = pairs;
+end
+
+function z = leastAsymmetricZeros(pairs, N)
+% Groups: a real zero, or a conjugate pair, is kept inside the unit circle
+% or moved outside as a whole. Of the 2^groups choices, the one whose
+% phase lies closest to the linear phase of a symmetric filter of 2N taps,
+% -(2N-1)w/2, in least squares over (0, pi).
+groups = {};
+k = 1;
+while k <= numel(pairs)
+  if imag(pairs(k)) == 0
+    groups{end + 1} = k; %#ok<AGROW>
+    k = k + 1;
+  else
+    groups{end + 1} = [k, k + 1]; %#ok<AGROW>
+    k = k + 2;
+  end
+end
+w = linspace(0, pi, 256);
+w = w(2:end - 1);
+best = Inf;
+z = pairs;
+for choice = 0:2 ^ numel(groups) - 1
+  candidate = pairs;
+  for g = 1:numel(groups)
+    if bitget(choice, g)
+      candidate(groups{g}) = 1 ./ candidate(groups{g});
+    end
+  end
+  phase = unwrap(angle(polyval(poly([-ones(1, N), candidate(:).']), exp(1i * w)) .* ...
+                       exp(-1i * w * (2 * N - 1))));
+  phase = phase - 2 * pi * round(phase(1) / (2 * pi));   % no offset of 2*pi
+  deviation = sum((phase + w * (2 * N - 1) / 2) .^ 2);
+  if deviation < best - 1e-9
+    best = deviation;
+    z = candidate;
+  end
+end
+end
+
+function [f, J] = daubechiesConditions(h, N)
+% Orthonormality, sum sqrt(2), and the moments 0..N-1 of the wavelet. The
+% moment 0 follows from the others, but only as the square root of their
+% residual: stated on its own, it holds to rounding too.
+[f, J] = orthonormality(h);
+n = numel(h);
+A = legendreRows(0:n - 1, (n - 1) / 2, N - 1) .* (-1) .^ (0:n - 1);
+f = [f; A * h(:)];
+J = [J; A];
+end
+
+% --- Coiflets.
+
+function [f, J] = coifletConditions(h, N, withMomentZero)
+% Orthonormality, sum sqrt(2), 2N vanishing moments of the wavelet and
+% moments 1..2N-1 of the scaling filter about the tap 4N-1 (0-based). The
+% wavelet's moment 0 follows from the others (to the square root of their
+% residual): the search for solutions leaves it out, the final refinement
+% states it.
+[f, J] = orthonormality(h);
+n = numel(h);
+k = 0:n - 1;
+t = (k - (n - 1) / 2) / n;                  % centred and scaled
+s = (k - (4 * N - 1)) / n;
+A = zeros(4 * N - 2, n);
+for p = 1:2 * N - 1
+  A(2 * p - 1, :) = (-1) .^ k .* t .^ p;
+  A(2 * p, :) = s .^ p;
+end
+if withMomentZero
+  A = [(-1) .^ k; A];
+end
+f = [f; A * h(:)];
+J = [J; A];
+end
+
+function h = coiflet(N)
+% The coiflet conditions have several solutions. Starts: the interpolating
+% filter of order N, and the coiflet of order N-1 moved to the centre of
+% order N and projected onto the linear conditions. From each, Newton's
+% method directly and along a homotopy (the residual of the start scaled
+% down to 0 in steps). Of the solutions found, the one closest to the
+% interpolating filter: the regular, single-peaked coiflet.
+conditions = @(h) coifletConditions(h, N, false);
+interpolating = interpolatingStart(N);
+starts = {interpolating};
+if N > 1
+  previous = coiflet(N - 1);
+  start = zeros(1, 6 * N);
+  start(4 + (1:numel(previous))) = previous;  % tap 4N-5 of order N-1 to 4N-1
+  [~, J] = conditions(start);
+  linear = J(3 * N + 2:end, :);             % the moment rows: linear in h
+  starts{end + 1} = start - (pinv(linear) * (linear * start(:)))';
+end
+h = [];
+distance = Inf;
+for i = 1:numel(starts)
+  for viaHomotopy = [false, true]
+    [candidate, solved] = newtonSolve(starts{i}, conditions, viaHomotopy, 0);
+    if solved && norm(candidate - interpolating) < distance
+      h = candidate;
+      distance = norm(candidate - interpolating);
+    end
+  end
+end
+if isempty(h)
+  error('vantel:filterNotFound', 'vantelFilter: the coiflet conditions of order %d were not solved.', N);
+end
+h = newtonSolve(h, @(h) coifletConditions(h, N, true));
+end
+
+function P = legendreRows(k, centre, degree)
+% Rows p = 0..DEGREE: the Legendre polynomial of degree p at the taps K
+% mapped to [-1, 1] about CENTRE. A moment condition of every degree below
+% some m holds for monomials exactly when it holds for these; they keep the
+% conditions well scaled for long filters.
+t = (k - centre) / max(abs(k - centre));
+P = zeros(degree + 1, numel(k));
+P(1, :) = 1;
+if degree > 0
+  P(2, :) = t;
+end
+for p = 2:degree
+  P(p + 1, :) = ((2 * p - 1) * t .* P(p, :) - (p - 1) * P(p - 1, :)) / p;
+end
+end
+
+function h = interpolatingStart(N)
+% The interpolating (Deslauriers-Dubuc) half-band filter of 4N-1 taps has
+% the two sets of vanishing moments a coiflet has; centred on the tap 4N-1
+% of 6N and scaled to the sum sqrt(2), it starts Newton's method close to
+% the coiflet. Its taps at the odd offsets +-(2j-1) are half the Lagrange
+% weights at 0 of the interpolation through the 2N nodes +-(j-1/2).
+nodes = (1:N) - 1 / 2;
+weights = zeros(1, N);
+for j = 1:N
+  others = [nodes([1:j - 1, j + 1:N]), -nodes];
+  weights(j) = prod(others) / prod(others - nodes(j));
+end
+taps = zeros(1, 4 * N - 1);
+centre = 2 * N;
+taps(centre) = 1;
+taps(centre + 2 * (1:N) - 1) = weights / 2;
+taps(centre - 2 * (1:N) + 1) = weights / 2;
+h = zeros(1, 6 * N);
+h(2 * N + (1:4 * N - 1)) = taps;            % centre at 0-based tap 4N-1
+h = h * sqrt(2) / sum(h);
+end
+
+% --- Shared: orthonormality and Newton's method.
+
+function [f, J] = orthonormality(h)
+% sum h = sqrt(2) and sum_k h(k) h(k+2m) = (m == 0) for m = 0 .. n/2-1,
+% with their Jacobian.
+h = h(:)';
+n = numel(h);
+shifts = 0:2:n - 1;
+f = zeros(numel(shifts) + 1, 1);
+J = zeros(numel(shifts) + 1, n);
+f(1) = sum(h) - sqrt(2);
+J(1, :) = 1;
+for i = 1:numel(shifts)
+  m = shifts(i);
+  f(i + 1) = sum(h(1:n - m) .* h(1 + m:n)) - (m == 0);
+  J(i + 1, 1:n - m) = J(i + 1, 1:n - m) + h(1 + m:n);
+  J(i + 1, 1 + m:n) = J(i + 1, 1 + m:n) + h(1:n - m);
+end
+end
+
+function [h, solved] = newtonSolve(h, conditions, viaHomotopy, cut)
+% Gauss-Newton steps on the (consistent) conditions: each step is the
+% least-squares solution of least norm of the linearised system (the
+% coiflet conditions are more than the taps, and not independent). With
+% VIAHOMOTOPY, first a few steps towards each of the conditions shifted by
+% 1 - k/50 times the residual of the start, k = 1..49. Stops when a step
+% no longer reduces the residual near rounding; returns the best iterate,
+% SOLVED when it meets the conditions to 1e-12. CUT (default 1e-10): see
+% truncatedSolve; 0 keeps every direction.
+if nargin < 4
+  cut = 1e-10;
+end
+h = h(:);
+if nargin > 2 && viaHomotopy
+  f0 = conditions(h);
+  for k = 1:49
+    for iteration = 1:4
+      [f, J] = conditions(h);
+      h = h - truncatedSolve(J, f - (1 - k / 50) * f0, cut);
+    end
+  end
+end
+best = h;
+bestResidual = Inf;
+for iteration = 1:100
+  [f, J] = conditions(h);
+  residual = norm(f);
+  if residual < bestResidual
+    best = h;
+    bestResidual = residual;
+  elseif bestResidual < 1e-13 || iteration > 60
+    break;                                  % rounding level reached, or no convergence
+  end
+  h = h - truncatedSolve(J, f, cut);
+end
+h = best(:)';
+solved = bestResidual < 1e-12;
+end
+
+function step = truncatedSolve(J, f, cut)
+% Least-squares solution of least norm, ignoring directions whose singular
+% value is below CUT times the largest: where the conditions hardly
+% determine the filter (two zeros of a symlet almost meet), a full step
+% would only amplify rounding.
+if cut > 0
+  step = pinv(J, cut * norm(J)) * f;
+else
+  step = pinv(J) * f;
+end
+end
