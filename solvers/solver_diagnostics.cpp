@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "../core/allocation.h"
+#include "../core/step_order.h"
 
 namespace {
 
@@ -11,14 +12,8 @@ namespace {
 // (its dimensions by increasing step), so that a is read straight through.
 template <class F>
 void forEachPair(const NdimData& a, const NdimData& b, F f) {
-    int order[NdimData::MAX_DIMS] = {0, 1, 2, 3};
-    for (int i = 1; i < NdimData::MAX_DIMS; ++i) {
-        for (int j = i; j > 0 && a.steps[order[j]] < a.steps[order[j - 1]]; --j) {
-            const int swapped = order[j];
-            order[j] = order[j - 1];
-            order[j - 1] = swapped;
-        }
-    }
+    int order[NdimData::MAX_DIMS];
+    increasingStepOrder(a.steps, order);
     const int d0 = order[0];
     const int d1 = order[1];
     const int d2 = order[2];
