@@ -75,9 +75,11 @@ function statuses()
     'vantel', {x, 1, 'options'}, 2;
     'vantel', {x(:, 1:12), 1}, 3;
     'vantel', {zeros(0, 32), 1}, 5;
+    'vantel', {ones(2, 8, 8, 8), 1}, 5;
     'vantelThresholding', {x, zeros(8, 128)}, 0;
     'vantelThresholding', {x, zeros(8, 32)}, 3;
     'vantelThresholding', {x, zeros(8, 32), struct('L', 0)}, 5;
+    'vantelThresholding', {ones(8, 8, 8), zeros(16, 16, 16), struct('dimensions', [1 2 3], 'L', 1)}, 5;
     'vantelInversion', {S0, eye(2), S0, zeros(2, 128)}, 0;
     'vantelInversion', {S0, eye(3), S0, zeros(2, 128)}, 3;
     'vantelInversion', {S0, eye(2), S0, zeros(2, 128), struct('qmf', [])}, 2;
