@@ -7,6 +7,8 @@ M32_BUILD ?= build-m32
 VALGRIND_BUILD ?= build-valgrind
 CMAKE_ARGS ?=
 OCTAVE ?= octave-cli --norc --no-history
+# The build definition: sources and compiler flags of every build.
+include build.mk
 VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
@@ -48,12 +50,15 @@ demo: modules
 	  demo_denoise(true, '$(abspath $(BUILD))/demo/denoise.png'); disp(''); demo_separation(true);"
 
 # The Octave package $(PACKAGE), and its test: installed into a temporary
-# prefix, loaded, each function called once.
+# prefix, loaded, each function called once, each module checked to be
+# compiled with the build definition's flags (pkg install builds with as
+# many jobs as OMP_NUM_THREADS says).
 package:
 	bash scripts/make-package.sh $(BUILD)
 
 test-package: deps package
-	$(OCTAVE) --eval "addpath('$(CURDIR)/tests/package'); package_test('$(abspath $(PACKAGE))');"
+	OMP_NUM_THREADS=$(JOBS) $(OCTAVE) --eval "addpath('$(CURDIR)/tests/package'); \
+	  package_test('$(abspath $(PACKAGE))', '$(strip $(VANTEL_OPTIMIZE) $(VANTEL_CXXFLAGS) $(VANTEL_MODULE_CXXFLAGS))');"
 
 # The C++ suite again, under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.
@@ -131,7 +136,8 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target vantel_bench
 	$(BUILD)/bench/vantel_bench $(BENCH_ARGS)
 
-# The transform cases in PyWavelets and through the Octave module, with ratios.
+# The transform cases in PyWavelets and through the Octave module (MEX, oct-file,
+# and the oct-file that pkg install builds from the package), with ratios.
 bench-peers: build
 	bash scripts/install-deps.sh bench
 	bash bench/peers.sh $(BUILD)

@@ -1,42 +1,68 @@
 #!/usr/bin/env bash
 # The benchmark's transform cases in PyWavelets and through the vantel module
 # in Octave, built both as a MEX module (toolbox/) and as an oct-file
-# (toolbox-oct/), in one run, with the time ratios. Usage:
-# bench/peers.sh [build] (the build folder holding both, default build). The
-# numpy side runs without the OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE settings
-# some machines carry. Where Linux offers transparent huge pages, every case
-# runs a second time with glibc's malloc asking for them
-# (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, for Python and Octave alike): the
-# first touch of a large fresh array then costs far less.
+# (toolbox-oct/), and as the oct-file that `pkg install` builds from the
+# Octave package (made by scripts/make-package.sh from the sources as they
+# are, installed into a temporary prefix), in one run, with the time ratios.
+# Usage: bench/peers.sh [build] (the build folder holding them, default
+# build); REPEATS calls per case (default 5), ROUNDS turns of the two
+# oct-file builds (default 2). The numpy side runs without the
+# OPENBLAS_CORETYPE / OPENBLAS_L2_SIZE settings some machines carry. Where
+# Linux offers transparent huge pages, every case runs a second time with
+# glibc's malloc asking for them (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, for
+# Python and Octave alike): the first touch of a large fresh array then costs
+# far less.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-build}"
 toolbox="$(cd "$build/toolbox" && pwd)"
 toolbox_oct="$(cd "$build/toolbox-oct" && pwd)"
 repeats="${REPEATS:-5}"
+rounds="${ROUNDS:-2}"
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# One measurement of all three, with the given environment settings, and its table.
+# The package's modules, installed as a user would, only for this run.
+tarball="$(bash "$here/../scripts/make-package.sh" "$work")"
+mkdir "$work/pkg"
+installed="$(octave-cli --no-gui --no-history -q --eval "
+  pkg('prefix', '$work/pkg/share', '$work/pkg/arch'); pkg('local_list', '$work/pkg/local_list');
+  pkg('global_list', '$work/pkg/global_list'); pkg('install', '-local', '$tarball'); pkg('load', 'vantel');
+  printf('%s\n', fileparts(which('vantel')));" | tail -n 1)"
+[ -f "$installed/vantel.oct" ] || { echo "the package's vantel.oct was not installed" >&2; exit 1; }
+
+# One measurement of all four, with the given environment settings, and its tables.
 measure() {
   env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$@" "$python" "$here/peers.py" "$repeats" | tee "$work/pywt.txt"
-  # One Octave process per build: both define the same function names.
+  # One Octave process per build: all define the same function names.
   env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox', $repeats)" 2>/dev/null \
     | tee "$work/mex.txt"
-  env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('$toolbox_oct', $repeats)" 2>/dev/null \
-    | tee "$work/oct.txt"
-  "$python" - "$work/pywt.txt" "$work/mex.txt" "$work/oct.txt" <<'PY'
+  # The two oct-file builds in turns (oct, pkg, pkg, oct, ...), each case's
+  # best time kept, so that a machine busy for a while weighs on both alike.
+  : >"$work/oct.txt"
+  : >"$work/pkg.txt"
+  local round
+  for round in $(seq "$rounds"); do
+    local order=("$toolbox_oct oct" "$installed pkg")
+    [ $((round % 2)) -eq 1 ] || order=("$installed pkg" "$toolbox_oct oct")
+    local entry
+    for entry in "${order[@]}"; do
+      env "$@" octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers('${entry% *}', $repeats)" \
+        2>/dev/null | tee -a "$work/${entry##* }.txt"
+    done
+  done
+  "$python" - "$work/pywt.txt" "$work/mex.txt" "$work/oct.txt" "$work/pkg.txt" <<'PY'
 import sys
 def read(path):
     out = {}
     for line in open(path):
         if "\t" in line:
             name, ms = line.rstrip("\n").split("\t")
-            out[name] = float(ms)
+            out[name] = min(float(ms), out.get(name, float("inf")))
     return out
-pywt, mex, oct_ = read(sys.argv[1]), read(sys.argv[2]), read(sys.argv[3])
+pywt, mex, oct_, pkg = read(sys.argv[1]), read(sys.argv[2]), read(sys.argv[3]), read(sys.argv[4])
 def ms(value):
     return "%.3f" % value if value is not None else "-"
 def ratio(peer, value):
@@ -50,8 +76,15 @@ for name in [n for n in mex if not n.endswith(" host")]:
     net = m - mh if mh is not None else None
     print("%-32s %10s %9s %9s %9s %9s %9s %9s %15s" % (name, ms(peer), ms(m), ms(mh), ms(o), ms(oh),
           ratio(peer, m), ratio(peer, o), ratio(peer, net)))
+print()
+print("%-32s %9s %9s %9s %9s %9s" % ("case (times in ms)", "oct", "pkg", "oct host", "pkg host", "oct/pkg"))
+for name in [n for n in oct_ if not n.endswith(" host")]:
+    o, p = oct_[name], pkg.get(name)
+    print("%-32s %9s %9s %9s %9s %9s" % (name, ms(o), ms(p), ms(oct_.get(name + " host")),
+          ms(pkg.get(name + " host")), ratio(o, p)))
 print("\nRatios above 1 mean the module is faster. mex: the MEX module (build/toolbox); oct: the oct-file")
-print("module (build/toolbox-oct). 'host': the same module call with L = 0 on an input of the output's size")
+print("module (build/toolbox-oct); pkg: the oct-file module that pkg install built from the package (oct/pkg")
+print("near 1: the same code). 'host': the same module call with L = 0 on an input of the output's size")
 print("(no transform): the host creating the output and handing it back (Octave copies a MEX output on")
 print("return; the oct-file hands it back without a copy).")
 PY

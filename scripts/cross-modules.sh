@@ -11,23 +11,34 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/build-definition.sh
 
 build=${CROSS_BUILD:-build-windows}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 octave_include=$(mkoctfile -p OCTINCLUDEDIR 2>/dev/null || echo /usr/include/octave-7.3.0/octave)
 
+# Sources and flags of the build definition: the modules' entry points, the
+# other sources of mex/ (the MEX host layer among them) and the library.
 modules=()
 shared=()
 for source in mex/*.cpp; do
-  if grep -q mexFunction "$source"; then modules+=("$source"); else shared+=("$source"); fi
+  if definition VANTEL_MODULES | grep -qx "$(basename "$source" .cpp)"; then
+    modules+=("$source")
+  else
+    shared+=("$source")
+  fi
 done
-library=(core/*.cpp wavelets/*.cpp fast_transform/*.cpp solvers/*.cpp)
+library=()
+for folder in $(definition VANTEL_LIBRARY_FOLDERS); do library+=("$folder"/*.cpp); done
+mapfile -t definition_flags < <(definition VANTEL_OPTIMIZE; definition VANTEL_DEFINES; definition VANTEL_CXXFLAGS;
+                                definition VANTEL_MODULE_CXXFLAGS; definition VANTEL_WARNING_FLAGS)
+mapfile -t x86_flags < <(definition VANTEL_X86_32_CXXFLAGS)
 
 status=0
 for target in x86-64 x86; do
   case "$target" in
     x86-64) prefix=x86_64-w64-mingw32; suffix=mexw64; arch_flags=() ;;
-    x86) prefix=i686-w64-mingw32; suffix=mexw32; arch_flags=(-msse2 -mfpmath=sse) ;;
+    x86) prefix=i686-w64-mingw32; suffix=mexw32; arch_flags=("${x86_flags[@]}") ;;
   esac
   cxx=$prefix-g++-posix
   dir="$build/modules-$target"
@@ -38,8 +49,7 @@ for target in x86-64 x86; do
   echo "== windows-$target modules in $dir"
 
   # Compile every source once, in parallel; a failure is counted per source.
-  flags=(-std=c++17 -O2 -ffp-contract=off -fno-fast-math -Wall -Wextra -Wpedantic -Werror "${arch_flags[@]}"
-         -I. -Imex -I"$octave_include")
+  flags=("${definition_flags[@]}" -Werror "${arch_flags[@]}" -I. -Imex -I"$octave_include")
   for source in "${modules[@]}" "${shared[@]}" "${library[@]}"; do
     echo "$source"
   done | xargs -P "$jobs" -I{} sh -c 'o="$0/obj/$(echo "{}" | tr / _).o"; "$@" -c "{}" -o "$o" 2>"$o.log" || cat "$o.log"' \

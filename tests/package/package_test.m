@@ -1,7 +1,10 @@
-function package_test(tarball)
+function package_test(tarball, flags)
 %PACKAGE_TEST  Installs the Octave package TARBALL into a temporary prefix and uses it.
 %   Nothing global changes: the prefix and both package lists point into a
 %   temporary folder, removed at the end. Errors on the first failed check.
+%   FLAGS are the compiler flags of the build definition that every module
+%   must have been compiled with (the last option of each kind given to the
+%   compiler is the definition's).
 root = tempname();
 mkdir(root);
 cleanup = onCleanup(@() removeFolder(root)); %#ok<NASGU>
@@ -19,6 +22,9 @@ for i = 1:numel(names)
   % The modules are built as oct-files, which return results without a copy.
   [~, ~, extension] = fileparts(where);
   check(i > 3 || strcmp(extension, '.oct'), sprintf('%s is an oct-file: %s', names{i}, where));
+  if i <= 3
+    checkBuildFlags(where, strsplit(flags, ' '));
+  end
   text = evalc(sprintf('help %s', names{i}));
   check(~isempty(strfind(text, upper(names{i}))) && ~isempty(strfind(text, 'See also')), ...
         sprintf('help %s prints its text', names{i}));
@@ -51,6 +57,34 @@ check(numel(b) == 4 && isequal(b(2).index{2}, 33:64), 'vantelBands: detail of sc
 check(vantelMaxLevel([4 96]) == 5, 'vantelMaxLevel of 96 is 5');
 pkg('unload', 'vantel');
 fprintf('package test: installed, loaded, %d functions called and documented\n', numel(names));
+end
+
+% The options that the compiler recorded in the module (section
+% .GCC.command.line, one line per set of options, each "GNU C++17 <version>
+% <options>"): each line holds every flag of the definition as the last
+% option of its kind, so that no later option undid it.
+function checkBuildFlags(module, flags)
+fid = fopen(module, 'r');
+bytes = fread(fid, Inf, '*uint8')';
+fclose(fid);
+starts = strfind(char(bytes), 'GNU C++');
+check(~isempty(starts), sprintf('%s records its compiler options', module));
+for start = starts
+  stop = start + find(bytes(start:end) == 0, 1) - 2;
+  options = strsplit(char(bytes(start:stop)), ' ');
+  kinds = cellfun(@optionKind, options, 'UniformOutput', false);
+  for flag = flags
+    given = options(strcmp(kinds, optionKind(flag{1})));
+    check(~isempty(given) && strcmp(given{end}, flag{1}), ...
+          sprintf('%s was compiled with %s: %s', module, flag{1}, char(bytes(start:stop))));
+  end
+end
+end
+
+% Options of one kind override each other: -O<level>, -f<name> and
+% -fno-<name>, <name>=<value> for every value.
+function kind = optionKind(option)
+kind = regexprep(regexprep(regexprep(option, '=.*$', ''), '^-fno-', '-f'), '^-O.*$', '-O');
 end
 
 function check(ok, what)

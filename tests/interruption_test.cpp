@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "core/interruption.h"
+
+namespace {
+
+// A host whose interruption becomes pending at its n-th query.
+int queries = 0;
+int pendingFrom = 0;
+bool pendingAtQuery() { return ++queries >= pendingFrom; }
+
+TEST(Interruption, AnswersWhatTheHostSaysAndThenStaysInterruptedWithoutAsking) {
+    struct Case {
+        int pendingFrom;
+        int asks;
+        int firstTrue;    // 1-based ask that answers true first; 0: none
+        int queriesMade;  // the host is not asked again once it said yes
+    };
+    const Case cases[] = {
+        {1, 4, 1, 1},
+        {3, 5, 3, 3},
+        {9, 4, 0, 4},
+    };
+    for (const Case& c : cases) {
+        InterruptScope scope(pendingAtQuery);
+        queries = 0;
+        pendingFrom = c.pendingFrom;
+        for (int ask = 1; ask <= c.asks; ++ask) {
+            const bool expected = c.firstTrue != 0 && ask >= c.firstTrue;
+            EXPECT_EQ(interruptRequested(), expected) << "pending from " << c.pendingFrom << ", ask " << ask;
+            EXPECT_EQ(interruptionSeen(), expected) << "pending from " << c.pendingFrom << ", ask " << ask;
+        }
+        EXPECT_EQ(queries, c.queriesMade) << "pending from " << c.pendingFrom;
+    }
+}
+
+TEST(Interruption, ANewQueryOrNoneForgetsTheRequestSeenBefore) {
+    queries = 0;
+    pendingFrom = 1;
+    {
+        InterruptScope scope(pendingAtQuery);
+        EXPECT_TRUE(interruptRequested());
+    }
+    EXPECT_FALSE(interruptionSeen());
+    EXPECT_FALSE(interruptRequested());  // no query: never interrupted
+    setInterruptQuery(pendingAtQuery);
+    EXPECT_FALSE(interruptionSeen());
+    EXPECT_TRUE(interruptRequested());
+    setInterruptQuery(nullptr);
+    EXPECT_FALSE(interruptRequested());
+}
+
+}  // namespace
