@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "../core/step_order.h"
 #include "../wavelets/dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
@@ -27,14 +28,8 @@ namespace {
 // Every element of from into to (same extents), sweeping to's dimensions in
 // the order of increasing step.
 void copyRegion(const Region& from, const Region& to) {
-    int order[4] = {0, 1, 2, 3};
-    for (int a = 1; a < 4; ++a) {
-        for (int b = a; b > 0 && to.steps[order[b]] < to.steps[order[b - 1]]; --b) {
-            const int keep = order[b];
-            order[b] = order[b - 1];
-            order[b - 1] = keep;
-        }
-    }
+    int order[4];
+    increasingStepOrder(to.steps, order);
     const int k0 = order[0];
     const int k1 = order[1];
     const int k2 = order[2];

@@ -66,7 +66,9 @@ void vantelEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* p
     if (tooLarge) info.refuse(entryStatus::sizesRefused);
     if (!info.refused()) {
         const int status = direction > 0 ? vantel.wavelets(x, y, direction) : vantel.wavelets(y, x, direction);
-        if (status != 0) info.refuse(entryStatus::notComputed);
+        // With more than two wavelet dimensions every slice transform
+        // refuses its slice, and says so.
+        if (status != Vantel::RAN || vantel.dims->size > 2) info.refuse(entryStatus::notComputed);
     }
     info.store(plhs);
 }

@@ -359,7 +359,7 @@ public:
         for (int i = 0; i < n; ++i) {
             NdimData si = current.getSlice(dims, i);
             object_.transformSlice(si, w, 1);
-            prior += weightedAbsoluteSum(thresholds_.getSlice(dims, i), w);
+            prior += weightedAbsoluteSum(w, thresholds_.getSlice(dims, i));
             linear += innerProduct(si, AtY_.getSlice(dims, i));
             for (int j = i; j < n; ++j) products_.data[i + j * n] = innerProduct(si, current.getSlice(dims, j));
         }

@@ -47,42 +47,58 @@ void projectAndExtrapolate(const OptionalDoubles& tile, NdimData& dual, const Nd
 // slice's iterate s_k = xs - W'u_k, formed as the result is, its objective
 // 1/2 |s_k - xs|^2 + sum ts |W s_k| and its change from s_(k-1) (from xs
 // before the first). Its buffers, one slice each, are its own, so that the
-// iterations' values stay as they are.
+// iterations' values stay as they are; xs and ts are copied into them once
+// per slice, so that every sum reads contiguous memory.
 class ThresholdingRecord {
 public:
-    explicit ThresholdingRecord(Vantel& object, SolverDiagnostics& diagnostics)
-        : object_(object), diagnostics_(diagnostics),
-          iterate_(4, object.internal_x->sizes, nullptr, object.internal_x->steps),
-          previous_(4, object.internal_x->sizes, nullptr, object.internal_x->steps),
-          coefficients_(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()) {}
+    ThresholdingRecord(Vantel& object, SolverDiagnostics& diagnostics)
+        : object_(object), diagnostics_(diagnostics), iterate_(directBuffer(object)),
+          previous_(directBuffer(object)), input_(directBuffer(object)), coefficients_(waveBuffer(object)),
+          thresholds_(waveBuffer(object)) {}
 
     bool failed() const {
-        return iterate_.allocationFailed() || previous_.allocationFailed() || coefficients_.allocationFailed();
+        return iterate_->allocationFailed() || previous_->allocationFailed() || input_->allocationFailed() ||
+               coefficients_->allocationFailed() || thresholds_->allocationFailed();
     }
 
-    void startSlice(const NdimData& xs) {
-        NdimData previous = previous_.getSlice(*object_.dims, 0);
+    void startSlice(const NdimData& xs, const NdimData& ts) {
+        NdimData previous = slice(previous_);
+        NdimData input = slice(input_);
+        NdimData thresholds = slice(thresholds_);
         (1.0 * xs).computeTo(previous);
+        (1.0 * xs).computeTo(input);
+        (1.0 * ts).computeTo(thresholds);
     }
 
-    void record(int k, NdimData& dual, const NdimData& xs, const NdimData& ts) {
-        NdimData s = iterate_.getSlice(*object_.dims, 0);
-        NdimData previous = previous_.getSlice(*object_.dims, 0);
-        NdimData w = coefficients_.getSlice(*object_.dims, 0);
+    void record(int k, NdimData& dual, const NdimData& xs) {
+        NdimData s = slice(iterate_);
+        NdimData previous = slice(previous_);
+        NdimData w = slice(coefficients_);
         object_.transformSlice(s, dual, -1);
         (1.0 * xs - 1.0 * s).computeTo(s);
         object_.transformSlice(s, w, 1);
-        const double objective = 0.5 * sumOfSquaredDifferences(s, xs) + weightedAbsoluteSum(ts, w);
+        const double objective =
+            0.5 * sumOfSquaredDifferences(s, slice(input_)) + weightedAbsoluteSum(w, slice(thresholds_));
         diagnostics_.add(k, objective, sumOfSquaredDifferences(s, previous), sumOfSquares(s));
         copyBlock(s, previous, s.numel);
     }
 
 private:
+    static NdimData* directBuffer(const Vantel& object) {
+        return new NdimData(4, object.internal_x->sizes, nullptr, object.internal_x->steps);
+    }
+    static NdimData* waveBuffer(const Vantel& object) {
+        return new NdimData(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps());
+    }
+    NdimData slice(const std::unique_ptr<NdimData>& buffer) const { return buffer->getSlice(*object_.dims, 0); }
+
     Vantel& object_;
     SolverDiagnostics& diagnostics_;
-    NdimData iterate_;
-    NdimData previous_;
-    NdimData coefficients_;
+    std::unique_ptr<NdimData> iterate_;
+    std::unique_ptr<NdimData> previous_;
+    std::unique_ptr<NdimData> input_;         // xs
+    std::unique_ptr<NdimData> coefficients_;  // W s_k
+    std::unique_ptr<NdimData> thresholds_;    // ts
 };
 
 }  // namespace
@@ -136,7 +152,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         double onePlusBeta = 0.0;
         double minusBeta = 0.0;
 
-        if (record) record->startSlice(xs);
+        if (record) record->startSlice(xs, ts);
         transformSlice(xs, u, 1);
         if (iterating) {
             v = previous->getSlice(*dims, 0);
@@ -149,7 +165,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         } else {
             projectAndExtrapolate(tile, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
         }
-        if (record) record->record(0, u, xs, ts);
+        if (record) record->record(0, u, xs);
         if (iterating) std::swap(dual, prior);
 
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
@@ -164,7 +180,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
             } else {
                 projectAndExtrapolate(tile, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
             }
-            if (record) record->record(iteration, *dual, xs, ts);
+            if (record) record->record(iteration, *dual, xs);
             if (more) std::swap(dual, prior);
         }
 

@@ -4,26 +4,32 @@
 #include <cstddef>
 
 #include "../core/allocation.h"
+#include "../core/step_order.h"
 
 namespace {
 
-// f(a element, b element) for every position, column-major.
+// f(a element, b element) for every position, in the memory order of a
+// (its dimensions by increasing step), so that a is read straight through.
 template <class F>
 void forEachPair(const NdimData& a, const NdimData& b, F f) {
-    const int* n = a.sizes;
-    for (int i3 = 0; i3 < n[3]; ++i3) {
-        for (int i2 = 0; i2 < n[2]; ++i2) {
-            for (int i1 = 0; i1 < n[1]; ++i1) {
-                const std::ptrdiff_t aStart = static_cast<std::ptrdiff_t>(i1) * a.steps[1] +
-                                              static_cast<std::ptrdiff_t>(i2) * a.steps[2] +
-                                              static_cast<std::ptrdiff_t>(i3) * a.steps[3];
-                const std::ptrdiff_t bStart = static_cast<std::ptrdiff_t>(i1) * b.steps[1] +
-                                              static_cast<std::ptrdiff_t>(i2) * b.steps[2] +
-                                              static_cast<std::ptrdiff_t>(i3) * b.steps[3];
-                const double* pa = a.data + aStart;
-                const double* pb = b.data + bStart;
-                for (int i0 = 0; i0 < n[0]; ++i0) f(pa[static_cast<std::ptrdiff_t>(i0) * a.steps[0]],
-                                                    pb[static_cast<std::ptrdiff_t>(i0) * b.steps[0]]);
+    int order[NdimData::MAX_DIMS];
+    increasingStepOrder(a.steps, order);
+    const int d0 = order[0];
+    const int d1 = order[1];
+    const int d2 = order[2];
+    const int d3 = order[3];
+    for (int i3 = 0; i3 < a.sizes[d3]; ++i3) {
+        for (int i2 = 0; i2 < a.sizes[d2]; ++i2) {
+            for (int i1 = 0; i1 < a.sizes[d1]; ++i1) {
+                const double* pa = a.data + static_cast<std::ptrdiff_t>(i1) * a.steps[d1] +
+                                   static_cast<std::ptrdiff_t>(i2) * a.steps[d2] +
+                                   static_cast<std::ptrdiff_t>(i3) * a.steps[d3];
+                const double* pb = b.data + static_cast<std::ptrdiff_t>(i1) * b.steps[d1] +
+                                   static_cast<std::ptrdiff_t>(i2) * b.steps[d2] +
+                                   static_cast<std::ptrdiff_t>(i3) * b.steps[d3];
+                const std::ptrdiff_t stepA = a.steps[d0];
+                const std::ptrdiff_t stepB = b.steps[d0];
+                for (int i0 = 0; i0 < a.sizes[d0]; ++i0) f(pa[i0 * stepA], pb[i0 * stepB]);
             }
         }
     }
@@ -79,9 +85,9 @@ double innerProduct(const NdimData& a, const NdimData& b) {
     return sum;
 }
 
-double weightedAbsoluteSum(const NdimData& weights, const NdimData& values) {
+double weightedAbsoluteSum(const NdimData& values, const NdimData& weights) {
     double sum = 0.0;
-    forEachPair(weights, values, [&](double w, double v) {
+    forEachPair(values, weights, [&](double v, double w) {
         if (v != 0.0) sum += w * std::fabs(v);
     });
     return sum;

@@ -41,12 +41,13 @@ private:
     double* norm_ = nullptr;    // sums of squared norms
 };
 
-// Sums over views of the same extents, elements taken in column-major order.
+// Sums over views of the same extents, elements taken in the memory order of
+// the first view.
 double sumOfSquares(const NdimData& a);
 double sumOfSquaredDifferences(const NdimData& a, const NdimData& b);
 double innerProduct(const NdimData& a, const NdimData& b);
 // sum of weight * |value|; a value 0 adds nothing, whatever its weight (an
 // infinite threshold on a coefficient held at 0 costs nothing).
-double weightedAbsoluteSum(const NdimData& weights, const NdimData& values);
+double weightedAbsoluteSum(const NdimData& values, const NdimData& weights);
 
 #endif

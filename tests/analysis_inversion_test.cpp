@@ -181,8 +181,10 @@ TEST_P(AnalysisInversionShapes, NonNegativeResultHasNoNegativeElement) {
     }
 }
 
-// 1/2 <S, AtA S> - <S, AtY> + sum lambda |W S|, S's slices mixed by AtA.
-double inversionObjective(SolverSetup& setup, const Problem& problem, const Values& S) {
+// 1/2 <S, AtA S> - <S, AtY> + sum lambda |W S|, S's slices mixed by AtA;
+// *scale is the sum of the three terms' magnitudes, against which rounding
+// is measured (the terms may cancel).
+double inversionObjective(SolverSetup& setup, const Problem& problem, const Values& S, double* scale) {
     const std::vector<std::vector<int>> slices = setup.directSlices();
     const size_t n = slices.size();
     double quadratic = 0.0;
@@ -196,7 +198,9 @@ double inversionObjective(SolverSetup& setup, const Problem& problem, const Valu
             linear += S[at] * problem.AtY[at];
         }
     }
-    return 0.5 * quadratic - linear + weightedL1(setup.forward(S), problem.thresholds);
+    const double prior = weightedL1(setup.forward(S), problem.thresholds);
+    *scale = std::fabs(0.5 * quadratic) + std::fabs(linear) + prior;
+    return 0.5 * quadratic - linear + prior;
 }
 
 // Recording changes no bit of the result, and record k belongs to the
@@ -226,8 +230,9 @@ TEST_P(AnalysisInversionShapes, DiagnosticsRecordEachIterationAndChangeNoResult)
                     change += (Sk[j] - previous[j]) * (Sk[j] - previous[j]);
                     norm += Sk[j] * Sk[j];
                 }
-                const double objective = inversionObjective(setup, problem, Sk);
-                EXPECT_NEAR(diagnostics.objective()[k - 1], objective, 1e-12 * std::fabs(objective)) << "record " << k;
+                double scale = 0.0;
+                const double objective = inversionObjective(setup, problem, Sk, &scale);
+                EXPECT_NEAR(diagnostics.objective()[k - 1], objective, 1e-12 * scale) << "record " << k;
                 EXPECT_NEAR(diagnostics.relativeChange()[k - 1], std::sqrt(change / norm), 1e-12) << "record " << k;
                 previous = Sk;
             }

@@ -80,6 +80,9 @@ const Case cases[] = {
     {"no slice to transform", vantelEntry,
      [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({0, 16}), h.scalar(1)}; },
      entryStatus::notComputed},
+    {"three wavelet dimensions", vantelEntry,
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({2, 8, 8, 8}), h.scalar(1)}; },
+     entryStatus::notComputed},
     {"a solver without a scale", vantelThresholdingEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{h.doubles({8, 16}), h.doubles({8, 16}),

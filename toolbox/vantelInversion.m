@@ -46,6 +46,26 @@
 %                        dimensions
 %     INFO.message  the exact text the call printed, notices of verbose
 %                   included ('' when it printed nothing)
+%     INFO.iterations      the number of iterations run: MaximumIteration,
+%                          or 1 when it is below 1 (one step always runs);
+%                          0 when the call was refused
+%     INFO.objective       1 x iterations: after iteration k, the objective
+%                          1/2*<S, AtA*S> - <S, AtY> + sum(THRESHOLDS .* |W S|)
+%                          of all sources (W the forward transform, W S =
+%                          VANTEL(S, 1, OPTIONS)), where S is the result a
+%                          call with MaximumIteration k returns (made
+%                          non-negative with nonNegative); its last value is
+%                          that of the returned S. This is 1/2*|A*S - Y|^2
+%                          + sum(THRESHOLDS .* |W S|) less the constant
+%                          1/2*|Y|^2, which the module does not know: the
+%                          values may be negative and compare only with each
+%                          other. A coefficient 0 adds nothing, whatever its
+%                          threshold.
+%     INFO.relativeChange  1 x iterations: |S_k - S_(k-1)| / |S_k| over all
+%                          sources, S_0 being S0 (0 where S_k is 0)
+%   The records cost one more forward transform of every source, and the
+%   inner products of every pair of sources, per iteration; the result is
+%   the same to the bit.
 %   A call with one output gathers none of this: its result, text and
 %   speed stay as they are. With fewer inputs than required, the usage is
 %   printed and neither output is returned.

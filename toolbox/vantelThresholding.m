@@ -42,6 +42,22 @@
 %                        dimensions
 %     INFO.message  the exact text the call printed, notices of verbose
 %                   included ('' when it printed nothing)
+%     INFO.iterations      the number of iterations run: MaximumIteration,
+%                          or 1 when it is below 1 (one projection always
+%                          runs); 0 when the call was refused
+%     INFO.objective       1 x iterations: after iteration k, the objective
+%                          1/2*|s - X|^2 + sum(THRESHOLDS .* |W s|) of the
+%                          whole array (W the forward transform, W s =
+%                          VANTEL(s, 1, OPTIONS)), where s is the result a
+%                          call with MaximumIteration k returns; its last
+%                          value is that of Y. A coefficient 0 adds nothing,
+%                          whatever its threshold.
+%     INFO.relativeChange  1 x iterations: |s_k - s_(k-1)| / |s_k| over the
+%                          whole array, s_0 being X (0 where s_k is 0)
+%   The records cost about one more forward and one more backward transform
+%   per iteration and slice; the result is the same to the bit. Where
+%   INFO.objective stops falling and INFO.relativeChange is small, more
+%   iterations change little.
 %   A call with one output gathers none of this: its result, text and
 %   speed stay as they are. With fewer inputs than required, the usage is
 %   printed and neither output is returned.

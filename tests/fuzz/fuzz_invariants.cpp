@@ -28,10 +28,33 @@ std::string checkNothingRan(const FuzzCall& call, const HostArray* output) {
     return allZero(output) ? "" : "an error was printed, yet the output is neither S0 nor zero";
 }
 
+const EntryFunction entries[] = {vantelEntry, vantelThresholdingEntry, vantelInversionEntry};
+
+// The same call asking for info: the text printed is info.message, and
+// info.status is 0 exactly when no error was printed; unless an allocation
+// fails on purpose, the text and the output are those of the call without
+// info, to the bit.
+std::string checkInfo(const FuzzCall& call, const EntryResult& alone) {
+    failAllocationAfter(call.failAllocation);
+    const EntryResult result = callEntry(entries[static_cast<int>(call.entry)], call.inputs, 2);
+    failAllocationAfter(0);
+    if (alone.output == nullptr) return result.output == nullptr && result.info == nullptr ? "" : "usage, yet info";
+    if (result.output == nullptr || result.info == nullptr) return "asked for info, the call left an output slot empty";
+    const HostArray* status = fieldOf(result.info, "status");
+    const HostArray* message = fieldOf(result.info, "message");
+    if (status == nullptr || message == nullptr || status->real.size() != 1) return "info without status or message";
+    if ((status->real[0] != 0.0) != (result.console.find("ERROR") != std::string::npos))
+        return "info.status does not tell whether an error was printed";
+    if (textOf(message) != result.console) return "info.message is not the text the call printed";
+    if (call.failAllocation == 0 && (result.console != alone.console || !sameBits(result.output, alone.output) ||
+                                     result.output->dims != alone.output->dims))
+        return "asked for info, the call printed or returned something else";
+    return "";
+}
+
 }  // namespace
 
 FuzzOutcome runCall(TestHost& host, const FuzzCall& call) {
-    const EntryFunction entries[] = {vantelEntry, vantelThresholdingEntry, vantelInversionEntry};
     const size_t minimum[] = {2, 2, 4};
     const int e = static_cast<int>(call.entry);
 
@@ -55,12 +78,15 @@ FuzzOutcome runCall(TestHost& host, const FuzzCall& call) {
         const std::string usage = "ERROR: At least ";
         if (outcome.problem.empty() && result.console.compare(0, usage.size(), usage) != 0)
             outcome.problem = "too few inputs without the usage text";
+        if (outcome.problem.empty()) outcome.problem = checkInfo(call, result);
         return outcome;
     }
     if (result.output == nullptr || host.outputsCreated() != 1) {
         outcome.problem = "the output slot was not assigned exactly once";
         return outcome;
     }
+    outcome.problem = checkInfo(call, result);
+    if (!outcome.problem.empty()) return outcome;
     if (result.console.find("ERROR") != std::string::npos) {
         outcome.problem = checkNothingRan(call, result.output);
         return outcome;

@@ -2,7 +2,8 @@
 // arguments: no read outside an argument, the output slot assigned exactly
 // when the minimum number of inputs is there, and, whenever an error was
 // printed, an output that shows that nothing ran (zeros, or S0 for the
-// inversion).
+// inversion); asked for info, the same call tells its text and whether it
+// printed an error, and returns the same.
 #ifndef VANTEL_TESTS_FUZZ_INVARIANTS_H
 #define VANTEL_TESTS_FUZZ_INVARIANTS_H
 
