@@ -13,9 +13,9 @@ function qmf = vantelFilter(name)
 %                         ('db1' is the Haar filter, 'db2' the modules'
 %                         default Daubechies-4)
 %     'sym2' .. 'sym20'   symlets, N = 2..20: 2N taps and N vanishing
-%                         moments like dbN, with the phase closest to
-%                         linear (the least asymmetric of the filters with
-%                         these properties)
+%                         moments like dbN, the least asymmetric of the
+%                         filters with these properties (phase closest
+%                         to linear, see below)
 %     'coif1' .. 'coif5'  coiflets, N = 1..5: 6N taps, 2N vanishing moments
 %                         of the wavelet, and moments 1..2N-1 of the scaling
 %                         function vanish too
@@ -26,11 +26,15 @@ function qmf = vantelFilter(name)
 %   come from the spectral factorisation of the half-band polynomial
 %   P(y) = sum over k < N of nchoosek(N-1+k, k) y^k, with y = sin(w/2)^2:
 %   of every pair of zeros z, 1/z the Daubechies filter takes the one
-%   inside the unit circle, the symlet the choice that makes the phase
-%   closest to linear. Coiflets solve their conditions (orthonormality,
-%   the two sets of moments) by Newton's method, from the interpolating
-%   filter of the same order and from the coiflet of one order less; of
-%   the solutions, the one closest to the interpolating filter. Every
+%   inside the unit circle. The symlet takes, of all the choices (a
+%   conjugate pair as a whole), the one whose phase theta(w) of
+%   sum_k h(k) exp(-i k w) is closest to a linear phase -d w of a whole or
+%   half number d of samples, the phase of a filter symmetric about one of
+%   its taps or about the midpoint between two: the one with the least
+%   integral over (0, pi) of (theta(w) + d w)^2, minimal over d.
+%   Coiflets solve their conditions (orthonormality, the two sets of
+%   moments) by Newton's method, from the interpolating filter of the same
+%   order and from the coiflet of one order less; of the solutions, the one closest to the interpolating filter. Every
 %   filter is finally refined by Newton's method on its own conditions, so
 %   that it is orthonormal to about 1e-15. Computing 'coif5' takes about a
 %   second; keep the result rather than asking again in a loop.
@@ -134,9 +138,9 @@ end
 
 function z = leastAsymmetricZeros(pairs, N)
 % Groups: a real zero, or a conjugate pair, is kept inside the unit circle
-% or moved outside as a whole. Of the 2^groups choices, the one whose
-% phase lies closest to the linear phase of a symmetric filter of 2N taps,
-% -(2N-1)w/2, in least squares over (0, pi).
+% or moved outside as a whole. Moving every group gives the reversed
+% filter, so the last group stays inside. Of the 2^(groups-1) choices, the
+% one with the least asymmetry (see phaseAsymmetry).
 groups = {};
 k = 1;
 while k <= numel(pairs)
@@ -148,26 +152,52 @@ while k <= numel(pairs)
     k = k + 2;
   end
 end
-w = linspace(0, pi, 256);
-w = w(2:end - 1);
-best = Inf;
-z = pairs;
-for choice = 0:2 ^ numel(groups) - 1
-  candidate = pairs;
-  for g = 1:numel(groups)
-    if bitget(choice, g)
-      candidate(groups{g}) = 1 ./ candidate(groups{g});
-    end
-  end
-  phase = unwrap(angle(polyval(poly([-ones(1, N), candidate(:).']), exp(1i * w)) .* ...
-                       exp(-1i * w * (2 * N - 1))));
-  phase = phase - 2 * pi * round(phase(1) / (2 * pi));   % no offset of 2*pi
-  deviation = sum((phase + w * (2 * N - 1) / 2) .^ 2);
-  if deviation < best - 1e-9
-    best = deviation;
-    z = candidate;
+% The phase is the sum of the phases of the zeros' factors, each kept
+% inside or moved outside: the phase of every choice at once is a product
+% of the choice bits with the change of phase per group.
+w = pi * ((1:256) - 1 / 2) / 256;           % midpoints of (0, pi)
+inside = zeros(numel(groups), numel(w));
+outside = inside;
+for g = 1:numel(groups)
+  for r = pairs(groups{g}).'
+    inside(g, :) = inside(g, :) + zeroPhase(r, w);
+    outside(g, :) = outside(g, :) + zeroPhase(1 / r, w);
   end
 end
+choices = 2 ^ (numel(groups) - 1);
+bits = double(dec2bin(0:choices - 1, numel(groups)) == '1');
+bits = fliplr(bits);                        % column g: group g moved outside
+phase = -N * w / 2 + sum(inside, 1) + bits * (outside - inside);
+[~, best] = min(phaseAsymmetry(phase, w, 2 * N));
+z = pairs;
+moved = logical(bits(best, :));
+for g = find(moved)
+  z(groups{g}) = 1 ./ z(groups{g});
+end
+end
+
+function phase = zeroPhase(r, w)
+% Phase of the factor 1 - r exp(-i w) of the transfer function
+% sum_k h(k) exp(-i k w), continuous in w and 0 at w = 0.
+if abs(r) < 1
+  phase = angle(1 - r * exp(-1i * w)) - angle(1 - r);
+else
+  phase = angle(1 - exp(1i * w) / r) - angle(1 - 1 / r) - w;
+end
+end
+
+function asymmetry = phaseAsymmetry(phase, w, n)
+% Rows of PHASE: phases over the midpoints W of (0, pi) of filters of N
+% taps, 0 at w = 0. A filter symmetric about one of its taps or about the
+% midpoint between two has the phase -d w, d = 0, 1/2, .., N-1 (up to
+% jumps of pi where its amplitude changes sign). The asymmetry is the
+% least-squares distance to the nearest of these lines: the mean of
+% (phase + d w)^2 over (0, pi), minimal over d. As a function of d it is
+% a parabola, so the nearest half-integer to its vertex minimises it.
+ww = sum(w .^ 2);
+d = -(phase * w') / ww;
+d = min(max(round(2 * d) / 2, 0), n - 1);
+asymmetry = mean((phase + d .* w) .^ 2, 2);
 end
 
 function [f, J] = daubechiesConditions(h, N)
