@@ -34,10 +34,16 @@ function qmf = vantelFilter(name)
 %   integral over (0, pi) of (theta(w) + d w)^2, minimal over d.
 %   Coiflets solve their conditions (orthonormality, the two sets of
 %   moments) by Newton's method, from the interpolating filter of the same
-%   order and from the coiflet of one order less; of the solutions, the one closest to the interpolating filter. Every
-%   filter is finally refined by Newton's method on its own conditions, so
-%   that it is orthonormal to about 1e-15. Computing 'coif5' takes about a
-%   second; keep the result rather than asking again in a loop.
+%   order and from that filter made orthonormal. The conditions have many
+%   solutions; the coiflet is the one with the largest centre tap
+%   (0-based 4N-1), the one most concentrated at its centre. Which
+%   solution Newton's method reaches depends on the start in no simple
+%   way: the centre tap is the largest of the solutions reached from the
+%   two starts (with full steps, and with first steps of a half and of a
+%   quarter), not proven the largest of all. Every filter is finally refined by Newton's method on its own conditions, so that
+%   it is orthonormal to about 1e-15. Computing 'coif5' takes about a
+%   quarter of a second; keep the result rather than asking again in a
+%   loop.
 %
 %   Example:
 %     options = struct('qmf', vantelFilter('sym8'), 'L', 4);
@@ -237,38 +243,54 @@ J = [J; A];
 end
 
 function h = coiflet(N)
-% The coiflet conditions have several solutions. Starts: the interpolating
-% filter of order N, and the coiflet of order N-1 moved to the centre of
-% order N and projected onto the linear conditions. From each, Newton's
-% method directly and along a homotopy (the residual of the start scaled
-% down to 0 in steps). Of the solutions found, the one closest to the
-% interpolating filter: the regular, single-peaked coiflet.
+% The coiflet conditions have many solutions; the coiflet is the one with
+% the largest centre tap (0-based 4N-1), the one most concentrated at its
+% centre: the regular, single-peaked one. Newton's method from a start
+% converges to one of them, and which one depends on the start and the
+% length of the first steps, in no simple way. Starts: the interpolating
+% filter, and the same made orthonormal (divided in frequency by the root
+% of its power complementary sum); from each, full steps, and first steps
+% of a half and of a quarter. Of the solutions found, the one with the
+% largest centre tap.
 conditions = @(h) coifletConditions(h, N, false);
 interpolating = interpolatingStart(N);
-starts = {interpolating};
-if N > 1
-  previous = coiflet(N - 1);
-  start = zeros(1, 6 * N);
-  start(4 + (1:numel(previous))) = previous;  % tap 4N-5 of order N-1 to 4N-1
-  [~, J] = conditions(start);
-  linear = J(3 * N + 2:end, :);             % the moment rows: linear in h
-  starts{end + 1} = start - (pinv(linear) * (linear * start(:)))';
-end
+starts = {interpolating, orthonormalised(interpolating)};
 h = [];
-distance = Inf;
+centre = -Inf;
 for i = 1:numel(starts)
-  for viaHomotopy = [false, true]
-    [candidate, solved] = newtonSolve(starts{i}, conditions, viaHomotopy, 0);
-    if solved && norm(candidate - interpolating) < distance
+  for fraction = [1, 1 / 2, 1 / 4]
+    [candidate, solved] = newtonSolve(starts{i}, conditions, 0, fraction);
+    if solved && candidate(4 * N) > centre
       h = candidate;
-      distance = norm(candidate - interpolating);
+      centre = candidate(4 * N);
     end
   end
 end
 if isempty(h)
   error('vantel:filterNotFound', 'vantelFilter: the coiflet conditions of order %d were not solved.', N);
 end
-h = newtonSolve(h, @(h) coifletConditions(h, N, true));
+h = newtonSolve(h, @(h) rowsScaled(@coifletConditions, h, N, true), 1e-10);
+end
+
+function [f, J] = rowsScaled(conditions, h, varargin)
+% CONDITIONS with each row of the Jacobian scaled to norm 1: the same
+% solutions, but the powers of high degree in the moments no longer make
+% the Jacobian look almost singular, so that the final steps refine the
+% filter in every direction the conditions determine.
+[f, J] = conditions(h, varargin{:});
+scale = sqrt(sum(J .^ 2, 2));
+f = f ./ scale;
+J = J ./ scale;
+end
+
+function h = orthonormalised(h)
+% H(w) / sqrt((|H(w)|^2 + |H(w + pi)|^2) / 2), on 1024 frequencies, cut
+% back to the taps of H: orthonormal but for the small part cut off.
+M = 1024;
+H = fft(h, M);
+G = H ./ sqrt((abs(H) .^ 2 + abs(circshift(H, M / 2)) .^ 2) / 2);
+g = real(ifft(G));
+h = g(1:numel(h));
 end
 
 function P = legendreRows(k, centre, degree)
@@ -291,8 +313,9 @@ function h = interpolatingStart(N)
 % The interpolating (Deslauriers-Dubuc) half-band filter of 4N-1 taps has
 % the two sets of vanishing moments a coiflet has; centred on the tap 4N-1
 % of 6N and scaled to the sum sqrt(2), it starts Newton's method close to
-% the coiflet. Its taps at the odd offsets +-(2j-1) are half the Lagrange
-% weights at 0 of the interpolation through the 2N nodes +-(j-1/2).
+% the coiflet. Its centre tap is 1/2, its taps at the odd offsets
+% +-(2j-1) half the Lagrange weights at 0 of the interpolation through the
+% 2N nodes +-(j-1/2).
 nodes = (1:N) - 1 / 2;
 weights = zeros(1, N);
 for j = 1:N
@@ -301,7 +324,7 @@ for j = 1:N
 end
 taps = zeros(1, 4 * N - 1);
 centre = 2 * N;
-taps(centre) = 1;
+taps(centre) = 1 / 2;
 taps(centre + 2 * (1:N) - 1) = weights / 2;
 taps(centre - 2 * (1:N) + 1) = weights / 2;
 h = zeros(1, 6 * N);
@@ -329,26 +352,23 @@ for i = 1:numel(shifts)
 end
 end
 
-function [h, solved] = newtonSolve(h, conditions, viaHomotopy, cut)
+function [h, solved] = newtonSolve(h, conditions, cut, fraction)
 % Gauss-Newton steps on the (consistent) conditions: each step is the
 % least-squares solution of least norm of the linearised system (the
 % coiflet conditions are more than the taps, and not independent). With
-% VIAHOMOTOPY, first a few steps towards each of the conditions shifted by
-% 1 - k/50 times the residual of the start, k = 1..49. Stops when a step
-% no longer reduces the residual near rounding; returns the best iterate,
-% SOLVED when it meets the conditions to 1e-12. CUT (default 1e-10): see
-% truncatedSolve; 0 keeps every direction.
-if nargin < 4
-  cut = 1e-10;
+% FRACTION below 1, the first round(10 / FRACTION) steps go only that
+% fraction of the way. Stops when a step no longer reduces the residual
+% near rounding; returns the best iterate, SOLVED when it meets the
+% conditions to 1e-12. CUT (default 1e-3): see truncatedSolve; 0 keeps
+% every direction.
+if nargin < 3
+  cut = 1e-3;
 end
 h = h(:);
-if nargin > 2 && viaHomotopy
-  f0 = conditions(h);
-  for k = 1:49
-    for iteration = 1:4
-      [f, J] = conditions(h);
-      h = h - truncatedSolve(J, f - (1 - k / 50) * f0, cut);
-    end
+if nargin > 3 && fraction < 1
+  for iteration = 1:round(10 / fraction)
+    [f, J] = conditions(h);
+    h = h - fraction * truncatedSolve(J, f, cut);
   end
 end
 best = h;
