@@ -40,10 +40,10 @@ function qmf = vantelFilter(name)
 %   solution Newton's method reaches depends on the start in no simple
 %   way: the centre tap is the largest of the solutions reached from the
 %   two starts (with full steps, and with first steps of a half and of a
-%   quarter), not proven the largest of all. Every filter is finally refined by Newton's method on its own conditions, so that
-%   it is orthonormal to about 1e-15. Computing 'coif5' takes about a
-%   quarter of a second; keep the result rather than asking again in a
-%   loop.
+%   quarter), not proven the largest of all. Every filter is finally
+%   refined by Newton's method on its own conditions, so that it is
+%   orthonormal to about 1e-15. Computing 'coif5' takes about a quarter of
+%   a second; keep the result rather than asking again in a loop.
 %
 %   Example:
 %     options = struct('qmf', vantelFilter('sym8'), 'L', 4);
@@ -390,9 +390,11 @@ end
 
 function step = truncatedSolve(J, f, cut)
 % Least-squares solution of least norm, ignoring directions whose singular
-% value is below CUT times the largest: where the conditions hardly
-% determine the filter (two zeros of a symlet almost meet), a full step
-% would only amplify rounding.
+% value is below CUT times the largest. A spectral factor comes accurate to
+% about 1e-13; in the directions the conditions hardly determine (two
+% zeros almost meet), a step would only carry the rounding of the
+% conditions into the filter, magnified. The cut 1e-3 keeps the spectral
+% factor there and refines the rest.
 if cut > 0
   step = pinv(J, cut * norm(J)) * f;
 else
