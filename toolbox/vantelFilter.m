@@ -13,9 +13,9 @@ function qmf = vantelFilter(name)
 %                         ('db1' is the Haar filter, 'db2' the modules'
 %                         default Daubechies-4)
 %     'sym2' .. 'sym20'   symlets, N = 2..20: 2N taps and N vanishing
-%                         moments like dbN, with the phase closest to
-%                         linear (the least asymmetric of the filters with
-%                         these properties)
+%                         moments like dbN, the least asymmetric of the
+%                         filters with these properties (phase closest
+%                         to linear, see below)
 %     'coif1' .. 'coif5'  coiflets, N = 1..5: 6N taps, 2N vanishing moments
 %                         of the wavelet, and moments 1..2N-1 of the scaling
 %                         function vanish too
@@ -26,14 +26,24 @@ function qmf = vantelFilter(name)
 %   come from the spectral factorisation of the half-band polynomial
 %   P(y) = sum over k < N of nchoosek(N-1+k, k) y^k, with y = sin(w/2)^2:
 %   of every pair of zeros z, 1/z the Daubechies filter takes the one
-%   inside the unit circle, the symlet the choice that makes the phase
-%   closest to linear. Coiflets solve their conditions (orthonormality,
-%   the two sets of moments) by Newton's method, from the interpolating
-%   filter of the same order and from the coiflet of one order less; of
-%   the solutions, the one closest to the interpolating filter. Every
-%   filter is finally refined by Newton's method on its own conditions, so
-%   that it is orthonormal to about 1e-15. Computing 'coif5' takes about a
-%   second; keep the result rather than asking again in a loop.
+%   inside the unit circle. The symlet takes, of all the choices (a
+%   conjugate pair as a whole), the one whose phase theta(w) of
+%   sum_k h(k) exp(-i k w) is closest to a linear phase -d w of a whole or
+%   half number d of samples, the phase of a filter symmetric about one of
+%   its taps or about the midpoint between two: the one with the least
+%   integral over (0, pi) of (theta(w) + d w)^2, minimal over d.
+%   Coiflets solve their conditions (orthonormality, the two sets of
+%   moments) by Newton's method, from the interpolating filter of the same
+%   order and from that filter made orthonormal. The conditions have many
+%   solutions; the coiflet is the one with the largest centre tap
+%   (0-based 4N-1), the one most concentrated at its centre. Which
+%   solution Newton's method reaches depends on the start in no simple
+%   way: the centre tap is the largest of the solutions reached from the
+%   two starts (with full steps, and with first steps of a half and of a
+%   quarter), not proven the largest of all. Every filter is finally
+%   refined by Newton's method on its own conditions, so that it is
+%   orthonormal to about 1e-15. Computing 'coif5' takes about a quarter of
+%   a second; keep the result rather than asking again in a loop.
 %
 %   Example:
 %     options = struct('qmf', vantelFilter('sym8'), 'L', 4);
@@ -134,9 +144,9 @@ end
 
 function z = leastAsymmetricZeros(pairs, N)
 % Groups: a real zero, or a conjugate pair, is kept inside the unit circle
-% or moved outside as a whole. Of the 2^groups choices, the one whose
-% phase lies closest to the linear phase of a symmetric filter of 2N taps,
-% -(2N-1)w/2, in least squares over (0, pi).
+% or moved outside as a whole. Moving every group gives the reversed
+% filter, so the last group stays inside. Of the 2^(groups-1) choices, the
+% one with the least asymmetry (see phaseAsymmetry).
 groups = {};
 k = 1;
 while k <= numel(pairs)
@@ -148,26 +158,52 @@ while k <= numel(pairs)
     k = k + 2;
   end
 end
-w = linspace(0, pi, 256);
-w = w(2:end - 1);
-best = Inf;
-z = pairs;
-for choice = 0:2 ^ numel(groups) - 1
-  candidate = pairs;
-  for g = 1:numel(groups)
-    if bitget(choice, g)
-      candidate(groups{g}) = 1 ./ candidate(groups{g});
-    end
-  end
-  phase = unwrap(angle(polyval(poly([-ones(1, N), candidate(:).']), exp(1i * w)) .* ...
-                       exp(-1i * w * (2 * N - 1))));
-  phase = phase - 2 * pi * round(phase(1) / (2 * pi));   % no offset of 2*pi
-  deviation = sum((phase + w * (2 * N - 1) / 2) .^ 2);
-  if deviation < best - 1e-9
-    best = deviation;
-    z = candidate;
+% The phase is the sum of the phases of the zeros' factors, each kept
+% inside or moved outside: the phase of every choice at once is a product
+% of the choice bits with the change of phase per group.
+w = pi * ((1:256) - 1 / 2) / 256;           % midpoints of (0, pi)
+inside = zeros(numel(groups), numel(w));
+outside = inside;
+for g = 1:numel(groups)
+  for r = pairs(groups{g}).'
+    inside(g, :) = inside(g, :) + zeroPhase(r, w);
+    outside(g, :) = outside(g, :) + zeroPhase(1 / r, w);
   end
 end
+choices = 2 ^ (numel(groups) - 1);
+bits = double(dec2bin(0:choices - 1, numel(groups)) == '1');
+bits = fliplr(bits);                        % column g: group g moved outside
+phase = -N * w / 2 + sum(inside, 1) + bits * (outside - inside);
+[~, best] = min(phaseAsymmetry(phase, w, 2 * N));
+z = pairs;
+moved = logical(bits(best, :));
+for g = find(moved)
+  z(groups{g}) = 1 ./ z(groups{g});
+end
+end
+
+function phase = zeroPhase(r, w)
+% Phase of the factor 1 - r exp(-i w) of the transfer function
+% sum_k h(k) exp(-i k w), continuous in w and 0 at w = 0.
+if abs(r) < 1
+  phase = angle(1 - r * exp(-1i * w)) - angle(1 - r);
+else
+  phase = angle(1 - exp(1i * w) / r) - angle(1 - 1 / r) - w;
+end
+end
+
+function asymmetry = phaseAsymmetry(phase, w, n)
+% Rows of PHASE: phases over the midpoints W of (0, pi) of filters of N
+% taps, 0 at w = 0. A filter symmetric about one of its taps or about the
+% midpoint between two has the phase -d w, d = 0, 1/2, .., N-1 (up to
+% jumps of pi where its amplitude changes sign). The asymmetry is the
+% least-squares distance to the nearest of these lines: the mean of
+% (phase + d w)^2 over (0, pi), minimal over d. As a function of d it is
+% a parabola, so the nearest half-integer to its vertex minimises it.
+ww = sum(w .^ 2);
+d = -(phase * w') / ww;
+d = min(max(round(2 * d) / 2, 0), n - 1);
+asymmetry = mean((phase + d .* w) .^ 2, 2);
 end
 
 function [f, J] = daubechiesConditions(h, N)
@@ -207,38 +243,54 @@ J = [J; A];
 end
 
 function h = coiflet(N)
-% The coiflet conditions have several solutions. Starts: the interpolating
-% filter of order N, and the coiflet of order N-1 moved to the centre of
-% order N and projected onto the linear conditions. From each, Newton's
-% method directly and along a homotopy (the residual of the start scaled
-% down to 0 in steps). Of the solutions found, the one closest to the
-% interpolating filter: the regular, single-peaked coiflet.
+% The coiflet conditions have many solutions; the coiflet is the one with
+% the largest centre tap (0-based 4N-1), the one most concentrated at its
+% centre: the regular, single-peaked one. Newton's method from a start
+% converges to one of them, and which one depends on the start and the
+% length of the first steps, in no simple way. Starts: the interpolating
+% filter, and the same made orthonormal (divided in frequency by the root
+% of its power complementary sum); from each, full steps, and first steps
+% of a half and of a quarter. Of the solutions found, the one with the
+% largest centre tap.
 conditions = @(h) coifletConditions(h, N, false);
 interpolating = interpolatingStart(N);
-starts = {interpolating};
-if N > 1
-  previous = coiflet(N - 1);
-  start = zeros(1, 6 * N);
-  start(4 + (1:numel(previous))) = previous;  % tap 4N-5 of order N-1 to 4N-1
-  [~, J] = conditions(start);
-  linear = J(3 * N + 2:end, :);             % the moment rows: linear in h
-  starts{end + 1} = start - (pinv(linear) * (linear * start(:)))';
-end
+starts = {interpolating, orthonormalised(interpolating)};
 h = [];
-distance = Inf;
+centre = -Inf;
 for i = 1:numel(starts)
-  for viaHomotopy = [false, true]
-    [candidate, solved] = newtonSolve(starts{i}, conditions, viaHomotopy, 0);
-    if solved && norm(candidate - interpolating) < distance
+  for fraction = [1, 1 / 2, 1 / 4]
+    [candidate, solved] = newtonSolve(starts{i}, conditions, 0, fraction);
+    if solved && candidate(4 * N) > centre
       h = candidate;
-      distance = norm(candidate - interpolating);
+      centre = candidate(4 * N);
     end
   end
 end
 if isempty(h)
   error('vantel:filterNotFound', 'vantelFilter: the coiflet conditions of order %d were not solved.', N);
 end
-h = newtonSolve(h, @(h) coifletConditions(h, N, true));
+h = newtonSolve(h, @(h) rowsScaled(@coifletConditions, h, N, true), 1e-10);
+end
+
+function [f, J] = rowsScaled(conditions, h, varargin)
+% CONDITIONS with each row of the Jacobian scaled to norm 1: the same
+% solutions, but the powers of high degree in the moments no longer make
+% the Jacobian look almost singular, so that the final steps refine the
+% filter in every direction the conditions determine.
+[f, J] = conditions(h, varargin{:});
+scale = sqrt(sum(J .^ 2, 2));
+f = f ./ scale;
+J = J ./ scale;
+end
+
+function h = orthonormalised(h)
+% H(w) / sqrt((|H(w)|^2 + |H(w + pi)|^2) / 2), on 1024 frequencies, cut
+% back to the taps of H: orthonormal but for the small part cut off.
+M = 1024;
+H = fft(h, M);
+G = H ./ sqrt((abs(H) .^ 2 + abs(circshift(H, M / 2)) .^ 2) / 2);
+g = real(ifft(G));
+h = g(1:numel(h));
 end
 
 function P = legendreRows(k, centre, degree)
@@ -261,8 +313,9 @@ function h = interpolatingStart(N)
 % The interpolating (Deslauriers-Dubuc) half-band filter of 4N-1 taps has
 % the two sets of vanishing moments a coiflet has; centred on the tap 4N-1
 % of 6N and scaled to the sum sqrt(2), it starts Newton's method close to
-% the coiflet. Its taps at the odd offsets +-(2j-1) are half the Lagrange
-% weights at 0 of the interpolation through the 2N nodes +-(j-1/2).
+% the coiflet. Its centre tap is 1/2, its taps at the odd offsets
+% +-(2j-1) half the Lagrange weights at 0 of the interpolation through the
+% 2N nodes +-(j-1/2).
 nodes = (1:N) - 1 / 2;
 weights = zeros(1, N);
 for j = 1:N
@@ -271,7 +324,7 @@ for j = 1:N
 end
 taps = zeros(1, 4 * N - 1);
 centre = 2 * N;
-taps(centre) = 1;
+taps(centre) = 1 / 2;
 taps(centre + 2 * (1:N) - 1) = weights / 2;
 taps(centre - 2 * (1:N) + 1) = weights / 2;
 h = zeros(1, 6 * N);
@@ -299,26 +352,23 @@ for i = 1:numel(shifts)
 end
 end
 
-function [h, solved] = newtonSolve(h, conditions, viaHomotopy, cut)
+function [h, solved] = newtonSolve(h, conditions, cut, fraction)
 % Gauss-Newton steps on the (consistent) conditions: each step is the
 % least-squares solution of least norm of the linearised system (the
 % coiflet conditions are more than the taps, and not independent). With
-% VIAHOMOTOPY, first a few steps towards each of the conditions shifted by
-% 1 - k/50 times the residual of the start, k = 1..49. Stops when a step
-% no longer reduces the residual near rounding; returns the best iterate,
-% SOLVED when it meets the conditions to 1e-12. CUT (default 1e-10): see
-% truncatedSolve; 0 keeps every direction.
-if nargin < 4
-  cut = 1e-10;
+% FRACTION below 1, the first round(10 / FRACTION) steps go only that
+% fraction of the way. Stops when a step no longer reduces the residual
+% near rounding; returns the best iterate, SOLVED when it meets the
+% conditions to 1e-12. CUT (default 1e-3): see truncatedSolve; 0 keeps
+% every direction.
+if nargin < 3
+  cut = 1e-3;
 end
 h = h(:);
-if nargin > 2 && viaHomotopy
-  f0 = conditions(h);
-  for k = 1:49
-    for iteration = 1:4
-      [f, J] = conditions(h);
-      h = h - truncatedSolve(J, f - (1 - k / 50) * f0, cut);
-    end
+if nargin > 3 && fraction < 1
+  for iteration = 1:round(10 / fraction)
+    [f, J] = conditions(h);
+    h = h - fraction * truncatedSolve(J, f, cut);
   end
 end
 best = h;
@@ -340,9 +390,11 @@ end
 
 function step = truncatedSolve(J, f, cut)
 % Least-squares solution of least norm, ignoring directions whose singular
-% value is below CUT times the largest: where the conditions hardly
-% determine the filter (two zeros of a symlet almost meet), a full step
-% would only amplify rounding.
+% value is below CUT times the largest. A spectral factor comes accurate to
+% about 1e-13; in the directions the conditions hardly determine (two
+% zeros almost meet), a step would only carry the rounding of the
+% conditions into the filter, magnified. The cut 1e-3 keeps the spectral
+% factor there and refines the rest.
 if cut > 0
   step = pinv(J, cut * norm(J)) * f;
 else

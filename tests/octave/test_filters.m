@@ -5,6 +5,8 @@ function tests = test_filters()
     'every name: orthonormal, its vanishing moments, a round trip', @every_name;
     'db2 is the default filter; db1 is Haar; sym2, sym3 are db2, db3', @known_members;
     'symlets are closer to linear phase than Daubechies filters', @symlet_phase;
+    'symlets: of all choices of the Daubechies zeros, the least asymmetric phase', @symlet_least_asymmetric;
+    'coiflets: of the solutions of their conditions, the largest centre tap', @coiflet_largest_centre;
     'names listed by help and by the call without arguments; unknown names', @names;
   };
 end
@@ -71,7 +73,131 @@ function symlet_phase()
   for N = 4:2:20
     d = phase_deviation(vantelFilter(sprintf('db%d', N)), w);
     s = phase_deviation(vantelFilter(sprintf('sym%d', N)), w);
-    expect_true(s < d / 2, 'sym%d: phase deviation %g, db%d: %g', N, s, N, d);
+    expect_true(s < d, 'sym%d: phase deviation %g, db%d: %g', N, s, N, d);
+  end
+end
+
+function symlet_least_asymmetric()
+  % Every filter with the magnitude response of dbN is dbN with some of its
+  % zeros other than -1 (a real zero, or a conjugate pair) mirrored to
+  % 1/conj(z). symN is one of them, the one whose phase is the closest, in
+  % least squares over (0, pi), to a line -d w of a whole or half number d
+  % of samples.
+  w = pi * ((1:400)' - 1 / 2) / 400;
+  for N = 4:20
+    z = nonTrivialZeros(vantelFilter(sprintf('db%d', N)), N);
+    z = [z(imag(z) == 0); z(imag(z) > 0)];
+    zs = nonTrivialZeros(vantelFilter(sprintf('sym%d', N)), N);
+    % The phase of sum_k h(k) exp(-i k w), 0 at w = 0, is a sum over the
+    % zeros: each zero's part kept and mirrored (with its conjugate).
+    kept = zeros(numel(w), numel(z));
+    moved = kept;
+    mirrored = false(1, numel(z));
+    for g = 1:numel(z)
+      group = unique([z(g), conj(z(g))]);
+      kept(:, g) = zeroPhase(group, w);
+      moved(:, g) = zeroPhase(1 ./ conj(group), w);
+      mirrored(g) = min(abs(zs - 1 / conj(z(g)))) < min(abs(zs - z(g)));
+    end
+    choices = dec2bin(0:2 ^ numel(z) - 1, numel(z)) == '1';
+    phases = sum(kept, 2)' + choices * (moved - kept)' - N * w' / 2;
+    asymmetries = asymmetry(phases, w', 2 * N);
+    symlet = asymmetries(all(choices == mirrored, 2));
+    expect_true(symlet <= min(asymmetries) * (1 + 1e-9), ...
+                'sym%d: asymmetry %.12g, least over the choices %.12g', N, symlet, min(asymmetries));
+  end
+end
+
+function z = nonTrivialZeros(h, N)
+  z = roots(h);
+  z = z(abs(z + 1) > 0.5);                  % not the N zeros at -1, found in a ring about it
+  expect_true(numel(z) == N - 1, '%d zeros apart from -1, not %d', numel(z), N - 1);
+end
+
+function phase = zeroPhase(zeros_, w)
+  factors = unwrap(angle(1 - exp(-1i * w) * zeros_(:).'));
+  factors = factors - angle(1 - zeros_(:).');
+  factors = factors - 2 * pi * round(factors(1, :) / (2 * pi));   % angle(-1 - 0i) is -pi
+  phase = sum(factors, 2);
+end
+
+function a = asymmetry(phase, w, n)
+  % Rows of PHASE: the least mean square of phase + d w over the whole and
+  % half numbers d of samples within a filter of N taps.
+  a = Inf(rows(phase), 1);
+  for d = 0:0.5:n - 1
+    a = min(a, mean((phase + d * w) .^ 2, 2));
+  end
+end
+
+function coiflet_largest_centre()
+  % The coiflet conditions have many solutions. Newton's method on them,
+  % from the interpolating filter with the same moments and from it
+  % perturbed in a few directions, finds several; none has a larger centre
+  % tap than coifN.
+  for N = 2:5
+    h = vantelFilter(sprintf('coif%d', N));
+    n = 6 * N;
+    g = interpolating(N);
+    j = (1:12)';
+    directions = cos(pi * j * ((0:n - 1) + 1 / 2) / n) * sqrt(2 / n);
+    starts = [g; g + 0.1 * directions; g + 0.2 * directions];
+    found = 0;
+    for i = 1:rows(starts)
+      [x, solved] = coiflet_newton(starts(i, :), N);
+      if solved
+        found = found + 1;
+        expect_true(x(4 * N) <= h(4 * N) + 1e-6, 'coif%d: a solution with the centre tap %.6f, coif%d %.6f', ...
+                    N, x(4 * N), N, h(4 * N));
+      end
+    end
+    expect_true(found > 0, 'coif%d: Newton found no solution', N);
+  end
+end
+
+function g = interpolating(N)
+  % The interpolating filter of 4N-1 taps about the tap 4N-1 (0-based) of
+  % 6N: no taps at even offsets from the centre but the centre, 2N
+  % vanishing moments of the wavelet; sum sqrt(2).
+  n = 6 * N;
+  taps = 2 * N:6 * N - 2;
+  taps = taps(taps == 4 * N - 1 | mod(taps - (4 * N - 1), 2) == 1);
+  A = [((-1) .^ taps) .* (((taps' - (4 * N - 1)) / n) .^ (0:2 * N - 1))'; double(taps == 4 * N - 1)];
+  g = zeros(1, n);
+  g(taps + 1) = A \ [zeros(2 * N, 1); 1];
+  g = g * sqrt(2) / sum(g);
+end
+
+function [h, solved] = coiflet_newton(h, N)
+  % Gauss-Newton on orthonormality, sum sqrt(2), 2N vanishing moments of
+  % the wavelet and 2N-1 of the scaling filter about its tap 4N-1; the
+  % first steps may go far before it settles.
+  n = numel(h);
+  k = 0:n - 1;
+  solved = false;
+  for iteration = 1:80
+    f = sum(h) - sqrt(2);
+    J = ones(1, n);
+    for m = 0:2:n - 1
+      f(end + 1, 1) = sum(h(1:n - m) .* h(1 + m:n)) - (m == 0); %#ok<AGROW>
+      row = zeros(1, n);
+      row(1:n - m) = h(1 + m:n);
+      row(1 + m:n) = row(1 + m:n) + h(1:n - m);
+      J(end + 1, :) = row; %#ok<AGROW>
+    end
+    % The wavelet's moment 0 follows from the rest (it is left out: stated,
+    % it slows Newton's method down to a crawl near the solution).
+    M = [((-1) .^ k) .* (((k - (n - 1) / 2) / n)' .^ (1:2 * N - 1))'; (((k - (4 * N - 1)) / n)' .^ (1:2 * N - 1))'];
+    f = [f; M * h(:)];
+    J = [J; M];
+    if norm(f) < 1e-12
+      solved = true;
+      return;
+    end
+    h = h - (pinv(J) * f)';
+    if ~all(isfinite(h))
+      return;
+    end
   end
 end
 
