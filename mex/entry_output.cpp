@@ -1,23 +1,34 @@
 #include "entry_output.h"
 
 #include "bridge.h"
+#include "core/allocation.h"
 #include "core/console.h"
 #include "core/extent_product.h"
 
 namespace {
 
-NdimData store(HostArray** plhs, int numDims, const int* sizes) {
+NdimData storeEmpty(HostArray** plhs) {
+    const int sizes[2] = {0, 0};
+    plhs[0] = hostCreateDoubleArray(2, sizes);
+    return borrowDense(2, sizes, nullptr);
+}
+
+// An array the host could not allocate is reported like every other memory
+// that could not be had; the output is then 0x0.
+NdimData store(HostArray** plhs, int numDims, const int* sizes, bool* error) {
     HostArray* output = hostCreateDoubleArray(numDims, sizes);
+    if (output == nullptr) {
+        reportOutOfMemory(extentProduct(sizes, numDims), sizeof(double));
+        *error = true;
+        return storeEmpty(plhs);
+    }
     plhs[0] = output;
     return borrowDense(numDims, sizes, hostRealData(output));
 }
 
 }  // namespace
 
-NdimData createEmptyOutput(HostArray** plhs) {
-    const int sizes[2] = {0, 0};
-    return store(plhs, 2, sizes);
-}
+NdimData createEmptyOutput(HostArray** plhs) { return storeEmpty(plhs); }
 
 NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error) {
     int count = numDims < 2 ? 2 : numDims;
@@ -34,5 +45,5 @@ NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* err
         *error = true;
         return createEmptyOutput(plhs);
     }
-    return store(plhs, count, extents);
+    return store(plhs, count, extents, error);
 }

@@ -9,8 +9,9 @@
 // Creates a zero double array with numDims dimensions (more when one of the
 // four given extents beyond them is above 1, so that the array holds every
 // extent) and those extents. Extents that are negative or whose product exceeds the int
-// range are refused with a message: the output is then 0x0 and *error is
-// raised.
+// range are refused with a message, and so is an array the host has not
+// the memory for (the one out-of-memory line): the output is then 0x0 and
+// *error is raised.
 NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error);
 
 // The empty 0x0 output that stands for an input refused at bridging.

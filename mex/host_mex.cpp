@@ -2,12 +2,62 @@
 // the host's own mxArray pointers; sizes are narrowed to int only after a
 // range check. Built only into the modules, never into the library.
 #include <climits>
+#include <csignal>
 #include <cstddef>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 #include "core/console.h"
+#include "core/interruption.h"
 #include "host_mex.h"
 
 namespace {
+
+// The hosts' Ctrl-C state is not part of the MEX API; it is looked up in
+// the running process for each call. MATLAB: utIsInterruptPending of its
+// libut; MATLAB acts on the pending Ctrl-C once the module returns. GNU
+// Octave: its interrupt state, and the handler that ends the call as an
+// interrupted built-in. Where neither is found, calls are not interrupted.
+struct HostInterrupt {
+    bool (*matlabPending)();
+    volatile std::sig_atomic_t* octaveState;
+    volatile std::sig_atomic_t* octaveCaught;
+    void (*octaveHandle)();
+};
+
+HostInterrupt hostInterrupt = {nullptr, nullptr, nullptr, nullptr};
+
+void* lookUp(const char* name) {
+#if defined(_WIN32)
+    HMODULE library = GetModuleHandleA("libut.dll");
+    return library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
+#else
+    return dlsym(RTLD_DEFAULT, name);
+#endif
+}
+
+void findHostInterrupt() {
+    hostInterrupt.matlabPending = reinterpret_cast<bool (*)()>(lookUp("utIsInterruptPending"));
+    hostInterrupt.octaveState = static_cast<volatile std::sig_atomic_t*>(lookUp("octave_interrupt_state"));
+    hostInterrupt.octaveCaught = static_cast<volatile std::sig_atomic_t*>(lookUp("octave_signal_caught"));
+    hostInterrupt.octaveHandle = reinterpret_cast<void (*)()>(lookUp("octave_handle_signal"));
+}
+
+bool hostInterruptPending() {
+    if (hostInterrupt.matlabPending != nullptr) return hostInterrupt.matlabPending();
+    return hostInterrupt.octaveState != nullptr && *hostInterrupt.octaveState > 0;
+}
+
+// Octave's own check: it throws the interrupt that unwinds to the prompt.
+void endInterruptedCall() {
+    if (hostInterrupt.octaveState == nullptr || hostInterrupt.octaveHandle == nullptr) return;
+    if (hostInterrupt.octaveCaught != nullptr) *hostInterrupt.octaveCaught = 0;
+    hostInterrupt.octaveHandle();
+}
 
 const mxArray* mx(const HostArray* array) { return reinterpret_cast<const mxArray*>(array); }
 
@@ -27,6 +77,24 @@ double elementOf(const void* data, int index) {
 }  // namespace
 
 void hostInstallConsoleSink() { setConsoleSink(mexSink); }
+
+void hostRunMexEntry(HostEntry entry, int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
+    hostInstallConsoleSink();
+    findHostInterrupt();
+    bool interrupted = false;
+    {
+        InterruptScope scope(hostInterruptPending);
+        entry(nlhs, hostOutputs(plhs), nrhs, hostInputs(prhs));
+        interrupted = interruptionSeen();
+    }
+    if (!interrupted) return;
+    // Nothing is handed back: the output the entry made goes.
+    if (plhs[0] != nullptr) {
+        mxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+    }
+    endInterruptedCall();
+}
 
 bool hostIsDouble(const HostArray* array) { return mxIsDouble(mx(array)); }
 bool hostIsNumeric(const HostArray* array) { return mxIsNumeric(mx(array)); }

@@ -122,7 +122,8 @@ void readOptions(const HostArray* structure, int numDims, const OptionFields& fi
             for (int i = 0; i < length; ++i) (*options.dims)[i] = i + 1;
         }
     }
-    if (options.qmf == nullptr) {
+    // Memory that ran out for the list leaves the filter to its stand-in.
+    if (options.qmf == nullptr && !options.outOfMemory) {
         options.qmf = new vectorData<double>(4, nullptr, 1);
         if (options.qmf->allocationFailed()) {
             delete options.qmf;

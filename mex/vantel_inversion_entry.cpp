@@ -81,11 +81,14 @@ void vantelInversionEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostAr
         return;
     }
     NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &error);
-    if (S0.numel > 0 && y.numel == S0.numel)
-        std::memcpy(y.data, S0.data, sizeof(double) * static_cast<size_t>(S0.numel));
+    // S0's own extents always fit: an output of another size is the 0x0 of
+    // a host without the memory for it.
+    const bool outputMade = y.numel == S0.numel;
+    if (S0.numel > 0 && outputMade) std::memcpy(y.data, S0.data, sizeof(double) * static_cast<size_t>(S0.numel));
 
-    // Without the dimension list (out of memory) there is nothing to compare.
-    if (!options.outOfMemory && !compatibleSizes(y, AtA, AtY, *options.dims)) {
+    // Without the dimension list or the output (out of memory) there is
+    // nothing to compare.
+    if (!options.outOfMemory && outputMade && !compatibleSizes(y, AtA, AtY, *options.dims)) {
         consolePrintf("ERROR: Incompatible sizes between S0, AtA and AtY\n");
         error = true;
     }

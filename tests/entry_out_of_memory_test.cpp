@@ -82,46 +82,75 @@ long long allocationsOf(const Case& c, std::vector<double>* result) {
     return allocationsMade() - before;
 }
 
+// What a call whose allocation ran out shows: the one line, one output,
+// and the output of a call whose error flag is up.
+void expectRefused(const Case& c, const TestHost& host, const std::vector<const HostArray*>& inputs,
+                   const EntryResult& result, const std::string& what) {
+    EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", " << what << ": " << result.console;
+    ASSERT_NE(result.output, nullptr) << c.what;
+    EXPECT_EQ(host.outputsCreated(), 1) << c.what;
+    EXPECT_EQ(host.misuses(), 0) << c.what;
+    switch (c.refused) {
+        case Expect::Empty:
+            EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << what;
+            break;
+        case Expect::Zeros:
+            EXPECT_EQ(result.output->dims, inputs[0]->dims) << c.what;
+            EXPECT_EQ(result.output->real, std::vector<double>(inputs[0]->real.size(), 0.0)) << c.what << ", " << what;
+            break;
+        case Expect::FirstInput:
+            EXPECT_EQ(result.output->real, inputs[0]->real) << c.what << ", " << what;
+            break;
+    }
+}
+
 TEST(EntryOutOfMemory, EveryFailedAllocationIsReportedOnceAndNothingRuns) {
     NoFailureAfterwards guard;
+    // One allocation failing alone, and memory running out at an allocation
+    // so that every later one fails too: the call stops at the first.
+    void (*const modes[])(int) = {failAllocationAfter, failAllocationsFrom};
+    const char* const modeNames[] = {"allocation alone", "allocations from"};
     for (const Case& c : cases) {
         std::vector<double> soundResult;
         const long long count = allocationsOf(c, &soundResult);
         EXPECT_GE(count, 7) << c.what;
-        for (int failing = 1; failing <= count; ++failing) {
-            TestHost host;
-            const std::vector<const HostArray*> inputs = c.inputs(host);
-            failAllocationAfter(failing);
-            const EntryResult result = callEntry(c.entry, inputs);
-            failAllocationAfter(0);
-            EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", allocation " << failing << ": "
-                                                             << result.console;
-            ASSERT_NE(result.output, nullptr) << c.what;
-            EXPECT_EQ(host.outputsCreated(), 1) << c.what;
-            EXPECT_EQ(host.misuses(), 0) << c.what;
-            switch (c.refused) {
-                case Expect::Empty:
-                    EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << failing;
-                    break;
-                case Expect::Zeros:
-                    EXPECT_EQ(result.output->dims, inputs[0]->dims) << c.what;
-                    EXPECT_EQ(result.output->real, std::vector<double>(inputs[0]->real.size(), 0.0))
-                        << c.what << ", allocation " << failing;
-                    break;
-                case Expect::FirstInput:
-                    EXPECT_EQ(result.output->real, inputs[0]->real) << c.what << ", allocation " << failing;
-                    break;
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int failing = 1; failing <= count; ++failing) {
+                TestHost host;
+                const std::vector<const HostArray*> inputs = c.inputs(host);
+                modes[mode](failing);
+                const EntryResult result = callEntry(c.entry, inputs);
+                failAllocationAfter(0);
+                expectRefused(c, host, inputs, result, std::string(modeNames[mode]) + " " + std::to_string(failing));
             }
         }
         // One allocation beyond the call's: the call is untouched.
         TestHost host;
         const std::vector<const HostArray*> inputs = c.inputs(host);
-        failAllocationAfter(static_cast<int>(count) + 1);
+        failAllocationsFrom(static_cast<int>(count) + 1);
         const EntryResult result = callEntry(c.entry, inputs);
         failAllocationAfter(0);
         EXPECT_EQ(result.console, "") << c.what;
         ASSERT_NE(result.output, nullptr) << c.what;
         EXPECT_EQ(result.output->real, soundResult) << c.what;
+    }
+}
+
+TEST(EntryOutOfMemory, AResultTheHostCannotAllocateIsReportedOnceAndTheOutputIsEmpty) {
+    for (const Case& c : cases) {
+        std::vector<double> soundResult;
+        allocationsOf(c, &soundResult);
+        TestHost host;
+        const std::vector<const HostArray*> inputs = c.inputs(host);
+        host.failNextOutput();
+        const EntryResult result = callEntry(c.entry, inputs);
+        const std::string line =
+            "ERROR: out of memory: " + std::to_string(8 * soundResult.size()) + " bytes could not be allocated.\n";
+        EXPECT_EQ(result.console, line) << c.what;
+        ASSERT_NE(result.output, nullptr) << c.what;
+        EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what;
+        EXPECT_EQ(host.outputsCreated(), 1) << c.what;
+        EXPECT_EQ(host.misuses(), 0) << c.what;
     }
 }
 

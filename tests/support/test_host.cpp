@@ -236,6 +236,7 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     bool sound = numDims >= 2;
     for (long long extent : dims) sound = sound && extent >= 0;
     if (!sound) TestHost::current().noteMisuse();
+    if (TestHost::current().takeOutputFailure()) return nullptr;
     HostArray* array = TestHost::current().doubles(dims);
     std::fill(array->real.begin(), array->real.end(), 0.0);
     array->createdByEntry = true;
