@@ -12,6 +12,7 @@ long long made = 0;
 long long failing = 0;  // the value of made at which a call fails; 0: none
 bool failingOnwards = false;  // every call from failing on fails
 long long bytes = 0;
+bool failingOptional = false;
 
 }  // namespace
 
@@ -54,6 +55,26 @@ void* allocateElements(long long count, size_t elementSize) {
 }
 
 void releaseElements(void* buffer) { std::free(buffer); }
+
+void* allocateOptionalElements(size_t count, size_t elementSize) {
+    const bool representable = count > 0 && elementSize > 0 && count <= SIZE_MAX / elementSize;
+    if (failingOptional || !representable) return nullptr;
+    return std::malloc(count * elementSize);
+}
+
+void failOptionalAllocations(bool fail) { failingOptional = fail; }
+
+void OptionalDoubles::allocate(size_t count) {
+    release();
+    data_ = static_cast<double*>(allocateOptionalElements(count, sizeof(double)));
+    count_ = count;
+}
+
+void OptionalDoubles::release() {
+    releaseElements(data_);
+    data_ = nullptr;
+    count_ = 0;
+}
 
 void failAllocationAfter(int n) {
     failing = n > 0 ? made + n : 0;

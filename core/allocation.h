@@ -22,6 +22,36 @@ void releaseElements(void* buffer);
 // bytes, for memory that another allocator (the host's) could not give.
 void reportOutOfMemory(long long count, size_t elementSize);
 
+// Memory that only makes something faster, whose absence the caller serves
+// in a plainer way with the same results: count elements, or null without a
+// message when they are not there (count 0 included). These calls are
+// neither counted by allocationsMade nor failed by failAllocationAfter.
+void* allocateOptionalElements(size_t count, size_t elementSize);
+
+// For tests: while set, every allocateOptionalElements fails.
+void failOptionalAllocations(bool fail);
+
+// An owned optional block of doubles: `count` of them, or none (capacity 0)
+// when they could not be had or none were asked for. Freed with the holder.
+class OptionalDoubles {
+public:
+    OptionalDoubles() = default;
+    explicit OptionalDoubles(size_t count) { allocate(count); }
+    ~OptionalDoubles() { release(); }
+    OptionalDoubles(const OptionalDoubles&) = delete;
+    OptionalDoubles& operator=(const OptionalDoubles&) = delete;
+
+    // Frees what is held, then asks for count doubles.
+    void allocate(size_t count);
+    void release();
+    double* data() const { return data_; }
+    size_t capacity() const { return data_ != nullptr ? count_ : 0; }
+
+private:
+    double* data_ = nullptr;
+    size_t count_ = 0;
+};
+
 // For tests: the n-th call of allocateElements from now on fails (n >= 1),
 // as if the memory were not there; 0 lets every call succeed again.
 void failAllocationAfter(int n);
