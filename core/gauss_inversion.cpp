@@ -9,7 +9,8 @@ int gaussInversion(NdimData* A, NdimData* source) {
     // as it was before the elimination step overwrote it. Both are made
     // first, so that A is left as it was when they cannot be.
     vectorData<int> order(n > 0 ? n : 0, nullptr, 1);
-    vectorData<double> column(n > 0 ? n : 0, nullptr, 1);
+    // Not asked for once the first could not be had: one message.
+    vectorData<double> column(n > 0 && !order.allocationFailed() ? n : 0, nullptr, 1);
     if (order.allocationFailed() || column.allocationFailed()) return 1;
     if (source != nullptr) {
         for (int k = 0; k < source->numel; ++k) a[k] = source->data[k];

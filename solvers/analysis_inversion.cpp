@@ -117,20 +117,28 @@ private:
 };
 
 // The work arrays every call needs, made in this order before anything is
-// computed; signDual only with the sign constraint.
+// computed; signDual only with the sign constraint. The first that cannot
+// be had leaves the later ones empty, unallocated (one message).
 struct InversionArrays {
     InversionArrays(const NdimData& AtA, const NdimData& S, const int* wxSize, bool nonNegative)
         : mix(AtA.numDims, AtA.sizes, nullptr, nullptr),
-          primal(4, S.sizes, nullptr, nullptr),
-          proxInput(4, S.sizes, nullptr, nullptr),
-          signDual(nonNegative ? new NdimData(4, S.sizes, nullptr, nullptr) : nullptr),
-          dual(4, wxSize, nullptr, nullptr) {}
+          primal(4, after(mix, S.sizes), nullptr, nullptr),
+          proxInput(4, after(primal, S.sizes), nullptr, nullptr),
+          signDual(nonNegative ? new NdimData(4, after(proxInput, S.sizes), nullptr, nullptr) : nullptr),
+          dual(4, after(signDual != nullptr ? *signDual : proxInput, wxSize), nullptr, nullptr) {}
 
-    bool failed() const {
-        return mix.allocationFailed() || primal.allocationFailed() || proxInput.allocationFailed() ||
-               (signDual != nullptr && signDual->allocationFailed()) || dual.allocationFailed();
+    bool failed() const { return ranOut_ || dual.allocationFailed(); }
+
+private:
+    // Sizes for the array made after `previous`: none once memory ran out.
+    const int* after(const NdimData& previous, const int* sizes) {
+        static const int none[NdimData::MAX_DIMS] = {0, 0, 0, 0};
+        ranOut_ = ranOut_ || previous.allocationFailed();
+        return ranOut_ ? none : sizes;
     }
+    bool ranOut_ = false;  // made before the arrays
 
+public:
     NdimData mix;        // M = (I + tau A'A)^-1
     NdimData primal;     // r, the latest primal iterate
     NdimData proxInput;  // B, the argument of the next proximal step
@@ -199,13 +207,16 @@ struct GroupBuffers {
     GroupBuffers(const Vantel& object, const SourceGroups& groups, const NdimData& mix, const NdimData& proxInput) {
         if (!groups.groupedMixing()) return;
         const int d = (*object.dims)[0];
+        // The first that cannot be had stops the others (one message).
         if (groups.grouped()) {
             int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
             sizes[d] = object.xSize[d];
             sizes[groups.along] = groups.width;
             xb.reset(new NdimData(4, sizes, nullptr, nullptr));
+            if (xb->allocationFailed()) return;
             sizes[d] = object.wxSize[d];
             wb.reset(new NdimData(4, sizes, nullptr, nullptr));
+            if (wb->allocationFailed()) return;
         }
         mixing.reset(new GroupMixing(mix, proxInput, *object.dims, object.numSlices, object.xSize[d], d));
     }

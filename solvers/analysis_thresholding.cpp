@@ -54,10 +54,12 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     std::unique_ptr<NdimData> previous;
     std::unique_ptr<NdimData> saved;
     if (iterating) {
+        // Reported by the allocation, the first that fails stopping the
+        // other; y is not touched.
         previous.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
+        if (previous->allocationFailed()) return NO_WORK_MEMORY;
         saved.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
-        // Reported by the allocation; y is not touched.
-        if (previous->allocationFailed() || saved->allocationFailed()) return NO_WORK_MEMORY;
+        if (saved->allocationFailed()) return NO_WORK_MEMORY;
     }
     // Two wavelet dimensions: the last listed one is the wavelet buffer's
     // step-1 dimension, across the layout of the caller's thresholds, which

@@ -137,6 +137,8 @@ private:
 
     // Memory of the fast paths, beside the one-slice buffers.
     TransformScratch scratch_;
+    // The constructor ran out of memory for the list or a filter.
+    bool outOfMemory_ = false;
 };
 
 #endif
