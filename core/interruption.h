@@ -25,6 +25,9 @@ bool interruptRequested();
 // was installed (asks nothing).
 bool interruptionSeen();
 
+// For tests: the number of calls of interruptRequested so far.
+long long interruptChecksMade();
+
 // Installs a query for the lifetime of the object; none afterwards.
 class InterruptScope {
 public:

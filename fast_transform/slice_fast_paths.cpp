@@ -2,6 +2,7 @@
 // fit (so that the plain loops would print nothing and skip nothing) and
 // the scratch must serve the vector lengths. Otherwise the callers run the
 // plain loops, which report what does not fit.
+#include "../core/interruption.h"
 #include "../core/memory_ranges.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
@@ -199,6 +200,8 @@ bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
     // Slices are numbered with the coordinate along e fastest, so a run of
     // consecutive slices lies side by side along e.
     for (int s = 0; s < numSlices;) {
+        // The caller tells an interrupted run by interruptionSeen.
+        if (interruptRequested()) return true;
         const int count = e < 0 ? 1 : minimum(width, xSize[e] - s % xSize[e]);
         const NdimData xs = sliceGroup(x, *dims, s, count, e);
         const NdimData ws = sliceGroup(wx, *dims, s, count, e);

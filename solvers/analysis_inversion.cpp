@@ -14,6 +14,7 @@
 
 #include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
+#include "../core/interruption.h"
 #include "../core/ndim_data_operations.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
@@ -194,6 +195,8 @@ struct SourceGroups {
 template <class Step>
 void forEachGroup(const SourceGroups& groups, int numSlices, int widest, Step step) {
     for (int i = 0; i < numSlices;) {
+        // The caller tells an interrupted pass by interruptionSeen.
+        if (interruptRequested()) return;
         const int count = groups.countFrom(i, widest);
         step(i, count);
         i += count;
@@ -349,11 +352,12 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     if (buffers.failed()) return NO_WORK_MEMORY;
 
     InversionSteps steps(*this, S, AtY, thresholds, nonNegative, arrays, groups, buffers);
+    // Each pass asks between its groups of sources whether to stop.
     steps.dualPass(true);
-    for (int iteration = 1; iteration < maxIterations; ++iteration) {
+    for (int iteration = 1; iteration < maxIterations && !interruptionSeen(); ++iteration) {
         steps.primalPass(false);
         steps.dualPass(false);
     }
-    steps.primalPass(true);
-    return RAN;
+    if (!interruptionSeen()) steps.primalPass(true);
+    return interruptionSeen() ? INTERRUPTED : RAN;
 }

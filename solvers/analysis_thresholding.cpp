@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../core/allocation.h"
+#include "../core/interruption.h"
 #include "../core/ndim_data_operations.h"
 #include "dual_step.h"
 #include "solver_preconditions.h"
@@ -67,6 +68,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     const OptionalDoubles tile(dims->size == 2 ? dualStepTileLength(wxSize[(*dims)[1]]) : 0);
 
     for (int i = 0; i < numSlices; ++i) {
+        if (interruptRequested()) return INTERRUPTED;
         NdimData xs = x.getSlice(*dims, i);
         NdimData ys = y.getSlice(*dims, i);
         NdimData u = get_current_wx_slice();
@@ -100,6 +102,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         }
 
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
+            if (interruptRequested()) return INTERRUPTED;
             transformSlice(ys, *point, -1);
             (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
             transformSlice(ys, *dual, 1);  // gradient of the dual objective
