@@ -15,10 +15,10 @@ NdimData storeEmpty(HostArray** plhs) {
 
 // An array the host could not allocate is reported like every other memory
 // that could not be had; the output is then 0x0.
-NdimData store(HostArray** plhs, int numDims, const int* sizes, bool* error) {
+NdimData store(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut) {
     HostArray* output = hostCreateDoubleArray(numDims, sizes);
     if (output == nullptr) {
-        reportOutOfMemory(extentProduct(sizes, numDims), sizeof(double));
+        if (!memoryRanOut) reportOutOfMemory(extentProduct(sizes, numDims), sizeof(double));
         *error = true;
         return storeEmpty(plhs);
     }
@@ -30,7 +30,7 @@ NdimData store(HostArray** plhs, int numDims, const int* sizes, bool* error) {
 
 NdimData createEmptyOutput(HostArray** plhs) { return storeEmpty(plhs); }
 
-NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error) {
+NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut) {
     int count = numDims < 2 ? 2 : numDims;
     int extents[4];
     for (int k = 0; k < 4; ++k) {
@@ -45,5 +45,5 @@ NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* err
         *error = true;
         return createEmptyOutput(plhs);
     }
-    return store(plhs, count, extents, error);
+    return store(plhs, count, extents, error, memoryRanOut);
 }

@@ -10,9 +10,9 @@
 // four given extents beyond them is above 1, so that the array holds every
 // extent) and those extents. Extents that are negative or whose product exceeds the int
 // range are refused with a message, and so is an array the host has not
-// the memory for (the one out-of-memory line): the output is then 0x0 and
-// *error is raised.
-NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error);
+// the memory for (the out-of-memory line, unless memoryRanOut says that the
+// call has printed it already): the output is then 0x0 and *error is raised.
+NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut = false);
 
 // The empty 0x0 output that stands for an input refused at bridging.
 NdimData createEmptyOutput(HostArray** plhs);

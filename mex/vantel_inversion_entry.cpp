@@ -63,11 +63,14 @@ void vantelInversionEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostAr
     const OptionFields fields = {true, true};
     readOptions(nrhs >= 5 ? prhs[4] : nullptr, S0.numDims, fields, options);
     if (!options.valid) error = true;
+    // Said once: an output that cannot be had after that adds no line.
+    bool memoryRanOut = options.outOfMemory;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(S0) && options.valid) {
         const int status = vantel.setSizes(S0, 1, true);
         if (status != 0) error = true;
+        if (status == Vantel::OUT_OF_MEMORY) memoryRanOut = true;
         // A refused request has said all there is to say; the thresholds are
         // compared only with sizes the size rules derived or refused.
         if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
@@ -80,7 +83,7 @@ void vantelInversionEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostAr
         createEmptyOutput(plhs);
         return;
     }
-    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &error);
+    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &error, memoryRanOut);
     // S0's own extents always fit: an output of another size is the 0x0 of
     // a host without the memory for it.
     const bool outputMade = y.numel == S0.numel;

@@ -33,11 +33,14 @@ void vantelThresholdingEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const Hos
     const OptionFields fields = {true, false};
     readOptions(nrhs >= 3 ? prhs[2] : nullptr, x.numDims, fields, options);
     if (!options.valid) error = true;
+    // Said once: an output that cannot be had after that adds no line.
+    bool memoryRanOut = options.outOfMemory;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(x) && options.valid) {
         const int status = vantel.setSizes(x, 1, true);
         if (status != 0) error = true;
+        if (status == Vantel::OUT_OF_MEMORY) memoryRanOut = true;
         // A refused request has said all there is to say; the thresholds are
         // compared only with sizes the size rules derived or refused.
         if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
@@ -50,6 +53,6 @@ void vantelThresholdingEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const Hos
         createEmptyOutput(plhs);
         return;
     }
-    NdimData y = createOutput(plhs, x.numDims, x.sizes, &error);
+    NdimData y = createOutput(plhs, x.numDims, x.sizes, &error, memoryRanOut);
     if (!error) vantel.analysisThresholding(x, y, thresholds, options.maximumIteration);
 }

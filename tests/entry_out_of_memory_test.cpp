@@ -154,4 +154,24 @@ TEST(EntryOutOfMemory, AResultTheHostCannotAllocateIsReportedOnceAndTheOutputIsE
     }
 }
 
+TEST(EntryOutOfMemory, AResultThatCannotBeHadAfterTheWorkMemoryAddsNoSecondLine) {
+    NoFailureAfterwards guard;
+    for (const Case& c : cases) {
+        if (c.refused == Expect::Empty) continue;  // no size to create without the object's sizes
+        std::vector<double> soundResult;
+        const long long count = allocationsOf(c, &soundResult);
+        for (int failing = 1; failing <= count; ++failing) {
+            TestHost host;
+            const std::vector<const HostArray*> inputs = c.inputs(host);
+            host.failNextOutput();
+            failAllocationsFrom(failing);
+            const EntryResult result = callEntry(c.entry, inputs);
+            failAllocationAfter(0);
+            EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", " << failing << ": " << result.console;
+            ASSERT_NE(result.output, nullptr) << c.what;
+            EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << failing;
+        }
+    }
+}
+
 }  // namespace
