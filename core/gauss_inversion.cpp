@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "interruption.h"
+
 int gaussInversion(NdimData* A, NdimData* source) {
     const int n = A->sizes[0];
     double* const a = A->data;
@@ -19,6 +21,8 @@ int gaussInversion(NdimData* A, NdimData* source) {
     for (int i = 0; i < n; ++i) order[i] = i;
 
     for (int j = 0; j < n; ++j) {
+        // A large matrix takes long: asked once per elimination step.
+        if (interruptRequested()) return 2;
         // Strictly larger magnitude only: ties keep the upper row.
         int pivotRow = j;
         double pivot = a[j + j * n];

@@ -148,7 +148,7 @@ public:
 };
 
 // mix <- I + tau A'A, then inverted in place; false when the inversion's
-// work vectors could not be had (reported).
+// work vectors could not be had (reported) or the user asked to stop.
 bool formMixingMatrix(NdimData& mix, const NdimData& AtA) {
     for (int k = 0; k < AtA.numel; ++k) mix.data[k] = AtA.data[k] * tau;
     const int m = AtA.sizes[0];
@@ -344,7 +344,7 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     // be had (reported by the allocation), S is returned as it came.
     InversionArrays arrays(AtA, S, wxSize, nonNegative);
     if (arrays.failed()) return NO_WORK_MEMORY;
-    if (!formMixingMatrix(arrays.mix, AtA)) return NO_WORK_MEMORY;
+    if (!formMixingMatrix(arrays.mix, AtA)) return interruptionSeen() ? INTERRUPTED : NO_WORK_MEMORY;
     copyBlock(S, arrays.primal, S.numel);
     if (nonNegative) copyBlock(S, *arrays.signDual, S.numel);
     const SourceGroups groups(*this, S);
