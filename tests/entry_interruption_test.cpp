@@ -34,6 +34,19 @@ const Case cases[] = {
     {"transform of rows", vantelEntry,
      [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({16, 32}, ramp(512, 1.0)), h.scalar(1)}; },
      1},
+    // One long row and one large image: asked between their scales too.
+    {"transform of one long row", vantelEntry,
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({1, 131072}, ramp(131072, 1.0)), h.scalar(1)}; },
+     1 + 3},
+    {"backward transform of one long row", vantelEntry,
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({1, 524288}, ramp(524288, 1.0)), h.scalar(-1)}; },
+     1 + 3},
+    {"transform of one large image", vantelEntry,
+     [](TestHost& h) {
+         return std::vector<const HostArray*>{h.doubles({256, 256}, ramp(65536, 1.0)), h.scalar(1),
+                                              h.options({{"dimensions", h.row({1, 2})}})};
+     },
+     1 + 3},
     {"transform of images", vantelEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{h.doubles({16, 16, 4}, ramp(1024, 1.0)), h.scalar(1),
