@@ -285,12 +285,16 @@ private:
         NdimData xb = xbOf(count);
         const int along = groups_.transformAlong();
 
+        // A transform stopped between its scales (interruptionSeen) has
+        // left bands unwritten: nothing reads them.
         if (first) {
             object_.transformGroup(s, u, 1, along);
+            if (interruptionSeen()) return;
             (onePlusTau * u).LinfProjectTo(u, ts, 1.0);
         } else {
             NdimData wb = wbOf(count);
             object_.transformGroup(s, wb, 1, along);
+            if (interruptionSeen()) return;
             (1.0 * u + tau * wb).LinfProjectTo(u, ts, 1.0);
         }
         // b <- r - tau W'u [- tau p] + tau a: the argument of the next proximal step.
@@ -298,9 +302,11 @@ private:
             NdimData p = dualGroup(*arrays_.signDual, i, count);
             (1.0 * p + tau * s).negativePartTo(p);
             object_.transformGroup(xb, u, -1, along);
+            if (interruptionSeen()) return;
             (1.0 * r + minusTau * xb + minusTau * p + tau * a).computeTo(b);
         } else {
             object_.transformGroup(xb, u, -1, along);
+            if (interruptionSeen()) return;
             (1.0 * r + minusTau * xb + tau * a).computeTo(b);
         }
     }

@@ -87,7 +87,10 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         double onePlusBeta = 0.0;
         double minusBeta = 0.0;
 
+        // A transform stopped between its scales (interruptionSeen) has
+        // left bands unwritten: nothing reads them.
         transformSlice(xs, u, 1);
+        if (interruptionSeen()) return INTERRUPTED;
         if (iterating) {
             v = previous->getSlice(*dims, 0);
             z = saved->getSlice(*dims, 0);
@@ -104,8 +107,10 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
             if (interruptRequested()) return INTERRUPTED;
             transformSlice(ys, *point, -1);
+            if (interruptionSeen()) return INTERRUPTED;
             (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
             transformSlice(ys, *dual, 1);  // gradient of the dual objective
+            if (interruptionSeen()) return INTERRUPTED;
             if (iteration + 1 < maxIterations) {
                 // The projection, then the next iteration's extrapolated point.
                 nextMomentum(t, onePlusBeta, minusBeta);
@@ -117,6 +122,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         }
 
         transformSlice(ys, *dual, -1);
+        if (interruptionSeen()) return INTERRUPTED;
         (1.0 * xs - 1.0 * ys).computeTo(ys);
         // The object's wavelet buffer ends with the slice's dual variable.
         if (dual != &u) copyBlock(*dual, u, n_w);
