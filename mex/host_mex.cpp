@@ -104,6 +104,11 @@ bool hostIsSparse(const HostArray* array) { return mxIsSparse(mx(array)); }
 bool hostIsStruct(const HostArray* array) { return mxIsStruct(mx(array)); }
 
 int hostNumberOfDimensions(const HostArray* array) {
+    // Octave's MEX layer turns some real double values (a diagonal matrix,
+    // a range) into a full array at their first data access and loses the
+    // dimension list it had made before then: the data comes first.
+    const mxArray* a = mx(array);
+    if (mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a)) (void)mxGetPr(a);
     int count = INT_MAX;
     narrow(static_cast<unsigned long long>(mxGetNumberOfDimensions(mx(array))), &count);
     return count;

@@ -261,7 +261,8 @@ function unservable()
   c = sound_call('vantelInversion');
   S0 = c.args{1};
   check('vantelInversion', {S0, c.args{2}, c.args{3}, S0}, thresholds, S0, 'thresholds of S0''s size');
-  check('vantelInversion', {S0, full(eye(3)), c.args{3}, c.args{4}}, incompatible, S0, 'AtA 3x3 for 2 sources');
+  % eye gives a diagonal matrix, which Octave's MEX layer converts on access.
+  check('vantelInversion', {S0, eye(3), c.args{3}, c.args{4}}, incompatible, S0, 'AtA 3x3 for 2 sources');
   check('vantelInversion', {S0, c.args{2}, c.args{3}(:, 1:16), c.args{4}}, incompatible, S0, 'AtY 2x16');
   % The solvers need a scale and at most two wavelet dimensions.
   noScale = "ERROR: the solvers need at least one scale (L = 0).\n";
@@ -272,7 +273,7 @@ function unservable()
   t = 0.1 * ones(8, 16, 16, 16);
   message = "ERROR: Only wavelets up to 2 dimensions are implemented.\n";
   check('vantelThresholding', {x, t, three}, message, zeros(size(x)), 'three wavelet dimensions');
-  check('vantelInversion', {x, full(eye(8)), x, t, three}, message, x, 'three wavelet dimensions');
+  check('vantelInversion', {x, eye(8), x, t, three}, message, x, 'three wavelet dimensions');
   % The transform itself says so for every slice and returns zeros.
   check('vantel', {x, 1, three}, repmat(message, 1, 8), zeros(8, 16, 16, 16), 'three wavelet dimensions');
 end
