@@ -16,12 +16,6 @@ int queries = 0;
 int pendingFrom = 0;  // 0: never
 bool pendingAtQuery() { return ++queries >= pendingFrom && pendingFrom > 0; }
 
-std::vector<double> ramp(size_t count, double scale) {
-    std::vector<double> values(count);
-    for (size_t i = 0; i < count; ++i) values[i] = scale * static_cast<double>((i * 37) % 11) - 0.4;
-    return values;
-}
-
 struct Case {
     const char* what;
     EntryFunction entry;
@@ -32,54 +26,54 @@ struct Case {
 const Case cases[] = {
     // 16 rows as one group of neighbours, and 4 images one by one.
     {"transform of rows", vantelEntry,
-     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({16, 32}, ramp(512, 1.0)), h.scalar(1)}; },
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({16, 32}, sawtooth(512, 1.0)), h.scalar(1)}; },
      1},
     // One long row and one large image: asked between their scales too.
     {"transform of one long row", vantelEntry,
-     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({1, 131072}, ramp(131072, 1.0)), h.scalar(1)}; },
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({1, 131072}, sawtooth(131072, 1.0)), h.scalar(1)}; },
      1 + 3},
     {"backward transform of one long row", vantelEntry,
-     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({1, 524288}, ramp(524288, 1.0)), h.scalar(-1)}; },
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({1, 524288}, sawtooth(524288, 1.0)), h.scalar(-1)}; },
      1 + 3},
     {"transform of one large image", vantelEntry,
      [](TestHost& h) {
-         return std::vector<const HostArray*>{h.doubles({256, 256}, ramp(65536, 1.0)), h.scalar(1),
+         return std::vector<const HostArray*>{h.doubles({256, 256}, sawtooth(65536, 1.0)), h.scalar(1),
                                               h.options({{"dimensions", h.row({1, 2})}})};
      },
      1 + 3},
     {"transform of images", vantelEntry,
      [](TestHost& h) {
-         return std::vector<const HostArray*>{h.doubles({16, 16, 4}, ramp(1024, 1.0)), h.scalar(1),
+         return std::vector<const HostArray*>{h.doubles({16, 16, 4}, sawtooth(1024, 1.0)), h.scalar(1),
                                               h.options({{"dimensions", h.row({1, 2})}, {"L", h.scalar(2)}})};
      },
      4},
     {"thresholding", vantelThresholdingEntry,
      [](TestHost& h) {
-         return std::vector<const HostArray*>{h.doubles({4, 16}, ramp(64, 1.0)), h.doubles({4, 64}, ramp(256, 0.1)),
+         return std::vector<const HostArray*>{h.doubles({4, 16}, sawtooth(64, 1.0)), h.doubles({4, 64}, sawtooth(256, 0.1)),
                                               h.options({{"MaximumIteration", h.scalar(20)}})};
      },
      4 * 20},
     {"thresholding along both dimensions", vantelThresholdingEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{
-             h.doubles({16, 16, 2}, ramp(512, 1.0)), h.doubles({64, 32, 2}, ramp(4096, 0.1)),
+             h.doubles({16, 16, 2}, sawtooth(512, 1.0)), h.doubles({64, 32, 2}, sawtooth(4096, 0.1)),
              h.options({{"MaximumIteration", h.scalar(20)}, {"dimensions", h.row({1, 2})}, {"L", h.scalar(2)}})};
      },
      2 * 20},
     {"inversion", vantelInversionEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{
-             h.doubles({4, 16}, ramp(64, 1.0)),
+             h.doubles({4, 16}, sawtooth(64, 1.0)),
              h.doubles({4, 4}, {1, 0.1, 0, 0, 0.1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
-             h.doubles({4, 16}, ramp(64, 0.5)), h.doubles({4, 64}, ramp(256, 0.1)),
+             h.doubles({4, 16}, sawtooth(64, 0.5)), h.doubles({4, 64}, sawtooth(256, 0.1)),
              h.options({{"MaximumIteration", h.scalar(20)}, {"nonNegative", h.scalar(1)}})};
      },
      2 * 20},
     {"inversion of sources along the columns", vantelInversionEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{
-             h.doubles({16, 3}, ramp(48, 1.0)), h.doubles({3, 3}, {1, 0.2, 0, 0.2, 1, 0, 0, 0, 1}),
-             h.doubles({16, 3}, ramp(48, 0.5)), h.doubles({64, 3}, ramp(192, 0.1)),
+             h.doubles({16, 3}, sawtooth(48, 1.0)), h.doubles({3, 3}, {1, 0.2, 0, 0.2, 1, 0, 0, 0, 1}),
+             h.doubles({16, 3}, sawtooth(48, 0.5)), h.doubles({64, 3}, sawtooth(192, 0.1)),
              h.options({{"MaximumIteration", h.scalar(20)}, {"dimensions", h.scalar(1)}})};
      },
      (3 + 1) * 20},  // the primal step mixes the three together

@@ -23,12 +23,6 @@ bool isOneOutOfMemoryLine(const std::string& text) {
            text.compare(text.size() - end.size(), end.size(), end) == 0 && text.find('\n') == text.size() - 1;
 }
 
-std::vector<double> ramp(size_t count, double scale) {
-    std::vector<double> values(count);
-    for (size_t i = 0; i < count; ++i) values[i] = scale * static_cast<double>((i * 37) % 11) - 0.4;
-    return values;
-}
-
 enum class Expect { Empty, Zeros, FirstInput };
 
 struct Case {
@@ -40,30 +34,30 @@ struct Case {
 
 const Case cases[] = {
     {"transform with the default list and filter", vantelEntry,
-     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 16}, ramp(128, 1.0)), h.scalar(1)}; },
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 16}, sawtooth(128, 1.0)), h.scalar(1)}; },
      Expect::Empty},
     {"transform with a given list and filter", vantelEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{
-             h.doubles({8, 16}, ramp(128, 1.0)), h.scalar(1),
+             h.doubles({8, 16}, sawtooth(128, 1.0)), h.scalar(1),
              h.options({{"dimensions", h.row({1, 2})}, {"L", h.scalar(2)}, {"qmf", h.row({0.5, 0.5})}})};
      },
      Expect::Empty},
     {"backward transform", vantelEntry,
-     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 64}, ramp(512, 1.0)), h.scalar(-1)}; },
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 64}, sawtooth(512, 1.0)), h.scalar(-1)}; },
      Expect::Empty},
     {"thresholding", vantelThresholdingEntry,
      [](TestHost& h) {
-         return std::vector<const HostArray*>{h.doubles({8, 16}, ramp(128, 1.0)), h.doubles({8, 64}, ramp(512, 0.1)),
+         return std::vector<const HostArray*>{h.doubles({8, 16}, sawtooth(128, 1.0)), h.doubles({8, 64}, sawtooth(512, 0.1)),
                                               h.options({{"MaximumIteration", h.scalar(3)}})};
      },
      Expect::Zeros},
     {"inversion with non-negative sources", vantelInversionEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{
-             h.doubles({4, 16}, ramp(64, 1.0)),
+             h.doubles({4, 16}, sawtooth(64, 1.0)),
              h.doubles({4, 4}, {1, 0.1, 0, 0, 0.1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
-             h.doubles({4, 16}, ramp(64, 0.5)), h.doubles({4, 64}, ramp(256, 0.1)),
+             h.doubles({4, 16}, sawtooth(64, 0.5)), h.doubles({4, 64}, sawtooth(256, 0.1)),
              h.options({{"MaximumIteration", h.scalar(3)}, {"nonNegative", h.scalar(1)}})};
      },
      Expect::FirstInput},

@@ -250,6 +250,12 @@ long long countOf(const std::vector<long long>& dims) {
     return count;
 }
 
+std::vector<double> sawtooth(size_t count, double scale) {
+    std::vector<double> values(count);
+    for (size_t i = 0; i < count; ++i) values[i] = scale * static_cast<double>((i * 37) % 11) - 0.4;
+    return values;
+}
+
 bool allZero(const HostArray* array) {
     for (double v : array->real) {
         if (v != 0.0) return false;
