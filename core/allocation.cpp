@@ -10,9 +10,13 @@ namespace {
 
 long long made = 0;
 long long failing = 0;  // the value of made at which a call fails; 0: none
+bool failingOnwards = false;  // every call from failing on fails
+long long bytes = 0;
 bool failingOptional = false;
 
-void reportFailure(long long count, size_t elementSize) {
+}  // namespace
+
+void reportOutOfMemory(long long count, size_t elementSize) {
     if (count > 2147483647LL) {
         // Counts are capped beyond the int range (extentProduct): say no more.
         consolePrintf("ERROR: out of memory: more than %i elements could not be allocated.\n", 2147483647);
@@ -32,19 +36,18 @@ void reportFailure(long long count, size_t elementSize) {
     consolePrintf("ERROR: out of memory: %s bytes could not be allocated.\n", start);
 }
 
-}  // namespace
-
 void* allocateElements(long long count, size_t elementSize) {
     ++made;
-    const bool forced = made == failing;
-    if (forced) failing = 0;
+    const bool forced = failing != 0 && (made == failing || (failingOnwards && made > failing));
+    if (forced && !failingOnwards) failing = 0;
     // On a 32-bit target the byte count of an int count can exceed size_t.
     const bool representable = count > 0 && count <= 2147483647LL && elementSize > 0 &&
                                static_cast<unsigned long long>(count) <= SIZE_MAX / elementSize;
     void* buffer = nullptr;
+    if (representable) bytes += count * static_cast<long long>(elementSize);
     if (!forced && representable) buffer = std::malloc(static_cast<size_t>(count) * elementSize);
     if (buffer == nullptr) {
-        reportFailure(count, elementSize);
+        reportOutOfMemory(count, elementSize);
         return nullptr;
     }
     adviseHugePages(buffer, static_cast<size_t>(count) * elementSize);
@@ -73,6 +76,16 @@ void OptionalDoubles::release() {
     count_ = 0;
 }
 
-void failAllocationAfter(int n) { failing = n > 0 ? made + n : 0; }
+void failAllocationAfter(int n) {
+    failing = n > 0 ? made + n : 0;
+    failingOnwards = false;
+}
+
+void failAllocationsFrom(int n) {
+    failAllocationAfter(n);
+    failingOnwards = n > 0;
+}
 
 long long allocationsMade() { return made; }
+
+long long bytesRequested() { return bytes; }

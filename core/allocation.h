@@ -18,6 +18,10 @@ void* allocateElements(long long count, size_t elementSize);
 // Releases a buffer of allocateElements (null is allowed).
 void releaseElements(void* buffer);
 
+// The message of a failed allocation of count elements of elementSize
+// bytes, for memory that another allocator (the host's) could not give.
+void reportOutOfMemory(long long count, size_t elementSize);
+
 // Memory that only makes something faster, whose absence the caller serves
 // in a plainer way with the same results: count elements, or null without a
 // message when they are not there (count 0 included). These calls are
@@ -52,7 +56,14 @@ private:
 // as if the memory were not there; 0 lets every call succeed again.
 void failAllocationAfter(int n);
 
-// For tests: the number of calls of allocateElements so far.
+// For tests: the n-th call of allocateElements from now on fails, and so
+// does every later one, as when memory has run out (n >= 1); 0 lets every
+// call succeed again.
+void failAllocationsFrom(int n);
+
+// For tests: the number of calls of allocateElements so far, and the bytes
+// they asked for (counts beyond the int range count as none).
 long long allocationsMade();
+long long bytesRequested();
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "interruption.h"
+
 int gaussInversion(NdimData* A, NdimData* source) {
     const int n = A->sizes[0];
     double* const a = A->data;
@@ -9,7 +11,8 @@ int gaussInversion(NdimData* A, NdimData* source) {
     // as it was before the elimination step overwrote it. Both are made
     // first, so that A is left as it was when they cannot be.
     vectorData<int> order(n > 0 ? n : 0, nullptr, 1);
-    vectorData<double> column(n > 0 ? n : 0, nullptr, 1);
+    // Not asked for once the first could not be had: one message.
+    vectorData<double> column(n > 0 && !order.allocationFailed() ? n : 0, nullptr, 1);
     if (order.allocationFailed() || column.allocationFailed()) return 1;
     if (source != nullptr) {
         for (int k = 0; k < source->numel; ++k) a[k] = source->data[k];
@@ -18,6 +21,8 @@ int gaussInversion(NdimData* A, NdimData* source) {
     for (int i = 0; i < n; ++i) order[i] = i;
 
     for (int j = 0; j < n; ++j) {
+        // A large matrix takes long: asked once per elimination step.
+        if (interruptRequested()) return 2;
         // Strictly larger magnitude only: ties keep the upper row.
         int pivotRow = j;
         double pivot = a[j + j * n];

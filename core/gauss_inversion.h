@@ -12,7 +12,8 @@
 // receives the inverse of source. A singular matrix is not detected: the
 // infinities and NaNs of a zero pivot spread silently through the result.
 // Returns 0, or 1 when its two work vectors could not be allocated (reported
-// on the console); A is then left untouched.
+// on the console); A is then left untouched; or 2 when the user asked to
+// stop (core/interruption.h), A then holding a partial elimination.
 int gaussInversion(NdimData* A, NdimData* source);
 
 #endif

@@ -3,6 +3,7 @@
 namespace {
 InterruptQuery currentQuery = nullptr;
 bool requested = false;
+long long checks = 0;
 }  // namespace
 
 void setInterruptQuery(InterruptQuery query) {
@@ -11,8 +12,11 @@ void setInterruptQuery(InterruptQuery query) {
 }
 
 bool interruptRequested() {
+    ++checks;
     if (!requested && currentQuery != nullptr) requested = currentQuery();
     return requested;
 }
 
 bool interruptionSeen() { return requested; }
+
+long long interruptChecksMade() { return checks; }

@@ -25,6 +25,18 @@ bool interruptRequested();
 // was installed (asks nothing).
 bool interruptionSeen();
 
+// Between the scales of one slice transform: asks only for a slice of at
+// least INTERRUPT_CHECK_ELEMENTS elements, so that small slices, which the
+// solvers transform again and again, pay nothing for it, while a large one
+// is left at its next scale.
+const long long INTERRUPT_CHECK_ELEMENTS = 65536;
+inline bool interruptRequestedWithin(long long elements) {
+    return elements >= INTERRUPT_CHECK_ELEMENTS && interruptRequested();
+}
+
+// For tests: the number of calls of interruptRequested so far.
+long long interruptChecksMade();
+
 // Installs a query for the lifetime of the object; none afterwards.
 class InterruptScope {
 public:

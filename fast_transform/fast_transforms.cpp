@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "../core/interruption.h"
 #include "../core/step_order.h"
 #include "../wavelets/dilated_convolution.h"
 
@@ -56,6 +57,13 @@ void copyRegion(const Region& from, const Region& to) {
     }
 }
 
+// The elements of a region, for the interruption check between scales.
+long long elementsOf(const Region& r) {
+    long long count = 1;
+    for (int k = 0; k < 4; ++k) count *= r.sizes[k];
+    return count;
+}
+
 // The scale loops with the group held densely in a and b (both shaped like
 // x), where the approximations alternate; forward, every band goes straight
 // to wx, backward, only the coarsest approximation is copied in first (the
@@ -67,8 +75,10 @@ void packedTransform1D(const Region& x, const Region& wx, int d, const Transform
     const int L = filters.L;
     const Region w0 = wx.sub(d, 0, n);
     const Region* dense[2] = {&a, &b};
+    const long long elements = elementsOf(x);
     if (direction > 0) {
         for (int j = 1; j <= L; ++j) {
+            if (interruptRequestedWithin(elements)) return;
             const Region band = wx.sub(d, j * n, n);
             const Region& in = (j == 1) ? x : *dense[j % 2];
             const Region& out = (j == L) ? w0 : *dense[(j + 1) % 2];
@@ -78,6 +88,7 @@ void packedTransform1D(const Region& x, const Region& wx, int d, const Transform
     }
     copyRegion(w0, a);
     for (int j = L; j >= 1; --j) {
+        if (interruptRequestedWithin(elements)) return;
         const Region band = wx.sub(d, j * n, n);
         const Region& lowIn = *dense[(L - j) % 2];
         const Region& out = (j == 1) ? x : *dense[(L - j + 1) % 2];
@@ -97,10 +108,12 @@ void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFi
         return;
     }
     const Region w0 = wx.sub(d, 0, n);
+    const long long elements = elementsOf(x);
     if (direction > 0) {
         // The approximation alternates between band 0 and t, ending in band 0.
         const Region* approx[2] = {&w0, &t};
         for (int j = 1; j <= L; ++j) {
+            if (interruptRequestedWithin(elements)) return;
             const Region band = wx.sub(d, j * n, n);
             const Region& out = *approx[(j + L) % 2];
             const Region& in = (j == 1) ? x : *approx[(j + L + 1) % 2];
@@ -110,6 +123,7 @@ void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFi
     }
     const Region* approx[2] = {&x, &t};
     for (int j = L; j >= 1; --j) {
+        if (interruptRequestedWithin(elements)) return;
         const Region band = wx.sub(d, j * n, n);
         const Region& lowIn = (j == L) ? w0 : *approx[j % 2];
         const Region& out = *approx[(j + 1) % 2];
@@ -131,8 +145,10 @@ void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const Tr
     const Region workLow = workAll.sub(d0, 0, n0);
     const Region workHigh = workAll.sub(d0, n0, n0);
 
+    const long long elements = elementsOf(x);
     if (direction >= 1) {
         for (int s = 1; s <= L; ++s) {
+            if (interruptRequestedWithin(elements)) return;
             const int dilation = dilationOfScale(s);
             const int block = 2 * n0 * (L - s);
             const Region source = (s == 1) ? x : wx.sub(d0, 2 * n0 * (L + 1 - s), n0).sub(d1, 0, n1);
@@ -145,6 +161,7 @@ void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const Tr
     }
     // x carries the approximation rebuilt at the scale above.
     for (int s = L; s >= 1; --s) {
+        if (interruptRequestedWithin(elements)) return;
         const int dilation = dilationOfScale(s);
         const int block = 2 * n0 * (L - s);
         const Region source = (s == L) ? wx.sub(d0, 0, n0).sub(d1, 0, n1) : x;

@@ -23,6 +23,7 @@
 // path the filter passes choose how they sweep a region (filter_passes.cpp:
 // vectors side by side, through the tile, or one by one) and the kernels
 // their instruction set (filter_kernels.cpp); neither changes a result.
+#include "../core/interruption.h"
 #include "../core/memory_ranges.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
@@ -254,6 +255,8 @@ bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
     // Slices are numbered with the coordinate along e fastest, so a run of
     // consecutive slices lies side by side along e.
     for (int s = 0; s < numSlices;) {
+        // The caller tells an interrupted run by interruptionSeen.
+        if (interruptRequested()) return true;
         const int count = e < 0 ? 1 : minimum(width, xSize[e] - s % xSize[e]);
         const NdimData xs = sliceGroup(x, *dims, s, count, e);
         const NdimData ws = sliceGroup(wx, *dims, s, count, e);

@@ -1,25 +1,39 @@
 #include "entry_output.h"
 
 #include "bridge.h"
+#include "core/allocation.h"
 #include "core/console.h"
 #include "core/extent_product.h"
 
 namespace {
 
-NdimData store(HostArray** plhs, int numDims, const int* sizes) {
+NdimData storeEmpty(HostArray** plhs) {
+    const int sizes[2] = {0, 0};
+    plhs[0] = hostCreateDoubleArray(2, sizes);
+    return borrowDense(2, sizes, nullptr);
+}
+
+// An array the host could not allocate is reported like every other memory
+// that could not be had; the output is then 0x0.
+NdimData store(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut,
+               bool* outOfMemory) {
     HostArray* output = hostCreateDoubleArray(numDims, sizes);
+    if (output == nullptr) {
+        if (!memoryRanOut) reportOutOfMemory(extentProduct(sizes, numDims), sizeof(double));
+        *error = true;
+        if (outOfMemory != nullptr) *outOfMemory = true;
+        return storeEmpty(plhs);
+    }
     plhs[0] = output;
     return borrowDense(numDims, sizes, hostRealData(output));
 }
 
 }  // namespace
 
-NdimData createEmptyOutput(HostArray** plhs) {
-    const int sizes[2] = {0, 0};
-    return store(plhs, 2, sizes);
-}
+NdimData createEmptyOutput(HostArray** plhs) { return storeEmpty(plhs); }
 
-NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error) {
+NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut,
+                      bool* outOfMemory) {
     int count = numDims < 2 ? 2 : numDims;
     int extents[4];
     for (int k = 0; k < 4; ++k) {
@@ -34,5 +48,5 @@ NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* err
         *error = true;
         return createEmptyOutput(plhs);
     }
-    return store(plhs, count, extents);
+    return store(plhs, count, extents, error, memoryRanOut, outOfMemory);
 }

@@ -9,9 +9,12 @@
 // Creates a zero double array with numDims dimensions (more when one of the
 // four given extents beyond them is above 1, so that the array holds every
 // extent) and those extents. Extents that are negative or whose product exceeds the int
-// range are refused with a message: the output is then 0x0 and *error is
-// raised.
-NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error);
+// range are refused with a message, and so is an array the host has not
+// the memory for (the out-of-memory line, unless memoryRanOut says that the
+// call has printed it already): the output is then 0x0 and *error is raised,
+// and so is *outOfMemory (when given) in the second case.
+NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut = false,
+                      bool* outOfMemory = nullptr);
 
 // The empty 0x0 output that stands for an input refused at bridging.
 NdimData createEmptyOutput(HostArray** plhs);

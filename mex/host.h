@@ -8,6 +8,9 @@
 
 struct HostArray;
 
+// A module entry: the output slots, the input count and the input handles.
+typedef void (*HostEntry)(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* prhs);
+
 // Routes consolePrintf to the host console.
 void hostInstallConsoleSink();
 
@@ -49,7 +52,9 @@ bool hostFindField(const HostArray* structure, const char* name, const HostArray
 
 // A new real double array of the given extents, every element 0, owned by
 // the host once stored in an output slot. Extents are non-negative and their
-// product fits in an int.
+// product fits in an int. Null when the host has not the memory and lets the
+// module see it (the oct-file host); the MEX hosts raise their own error and
+// end the call instead.
 HostArray* hostCreateDoubleArray(int numDims, const int* sizes);
 
 // The pieces of a structure output. hostCreateStruct makes a 1x1 structure

@@ -2,12 +2,62 @@
 // the host's own mxArray pointers; sizes are narrowed to int only after a
 // range check. Built only into the modules, never into the library.
 #include <climits>
+#include <csignal>
 #include <cstddef>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 #include "core/console.h"
+#include "core/interruption.h"
 #include "host_mex.h"
 
 namespace {
+
+// The hosts' Ctrl-C state is not part of the MEX API; it is looked up in
+// the running process for each call. MATLAB: utIsInterruptPending of its
+// libut; MATLAB acts on the pending Ctrl-C once the module returns. GNU
+// Octave: its interrupt state, and the handler that ends the call as an
+// interrupted built-in. Where neither is found, calls are not interrupted.
+struct HostInterrupt {
+    bool (*matlabPending)();
+    volatile std::sig_atomic_t* octaveState;
+    volatile std::sig_atomic_t* octaveCaught;
+    void (*octaveHandle)();
+};
+
+HostInterrupt hostInterrupt = {nullptr, nullptr, nullptr, nullptr};
+
+void* lookUp(const char* name) {
+#if defined(_WIN32)
+    HMODULE library = GetModuleHandleA("libut.dll");
+    return library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
+#else
+    return dlsym(RTLD_DEFAULT, name);
+#endif
+}
+
+void findHostInterrupt() {
+    hostInterrupt.matlabPending = reinterpret_cast<bool (*)()>(lookUp("utIsInterruptPending"));
+    hostInterrupt.octaveState = static_cast<volatile std::sig_atomic_t*>(lookUp("octave_interrupt_state"));
+    hostInterrupt.octaveCaught = static_cast<volatile std::sig_atomic_t*>(lookUp("octave_signal_caught"));
+    hostInterrupt.octaveHandle = reinterpret_cast<void (*)()>(lookUp("octave_handle_signal"));
+}
+
+bool hostInterruptPending() {
+    if (hostInterrupt.matlabPending != nullptr) return hostInterrupt.matlabPending();
+    return hostInterrupt.octaveState != nullptr && *hostInterrupt.octaveState > 0;
+}
+
+// Octave's own check: it throws the interrupt that unwinds to the prompt.
+void endInterruptedCall() {
+    if (hostInterrupt.octaveState == nullptr || hostInterrupt.octaveHandle == nullptr) return;
+    if (hostInterrupt.octaveCaught != nullptr) *hostInterrupt.octaveCaught = 0;
+    hostInterrupt.octaveHandle();
+}
 
 const mxArray* mx(const HostArray* array) { return reinterpret_cast<const mxArray*>(array); }
 
@@ -28,6 +78,26 @@ double elementOf(const void* data, int index) {
 
 void hostInstallConsoleSink() { setConsoleSink(mexSink); }
 
+void hostRunMexEntry(HostEntry entry, int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
+    hostInstallConsoleSink();
+    findHostInterrupt();
+    bool interrupted = false;
+    {
+        InterruptScope scope(hostInterruptPending);
+        entry(nlhs, hostOutputs(plhs), nrhs, hostInputs(prhs));
+        interrupted = interruptionSeen();
+    }
+    if (!interrupted) return;
+    // Nothing is handed back: the outputs the entry made go.
+    for (int k = 0; k < (nlhs < 2 ? 1 : 2); ++k) {
+        if (plhs[k] != nullptr) {
+            mxDestroyArray(plhs[k]);
+            plhs[k] = nullptr;
+        }
+    }
+    endInterruptedCall();
+}
+
 bool hostIsDouble(const HostArray* array) { return mxIsDouble(mx(array)); }
 bool hostIsNumeric(const HostArray* array) { return mxIsNumeric(mx(array)); }
 bool hostIsLogical(const HostArray* array) { return mxIsLogical(mx(array)); }
@@ -36,6 +106,11 @@ bool hostIsSparse(const HostArray* array) { return mxIsSparse(mx(array)); }
 bool hostIsStruct(const HostArray* array) { return mxIsStruct(mx(array)); }
 
 int hostNumberOfDimensions(const HostArray* array) {
+    // Octave's MEX layer turns some real double values (a diagonal matrix,
+    // a range) into a full array at their first data access and loses the
+    // dimension list it had made before then: the data comes first.
+    const mxArray* a = mx(array);
+    if (mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a)) (void)mxGetPr(a);
     int count = INT_MAX;
     narrow(static_cast<unsigned long long>(mxGetNumberOfDimensions(mx(array))), &count);
     return count;

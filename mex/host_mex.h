@@ -17,6 +17,12 @@
 #define VANTEL_MEX_EXPORT
 #endif
 
+// Runs entry for one mexFunction call: the console sink, the host's
+// Ctrl-C query for the length of the call, and, when the entry stopped for
+// an interruption, the call ended as the host ends an interrupted one (no
+// output assigned).
+void hostRunMexEntry(HostEntry entry, int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs);
+
 inline HostArray** hostOutputs(mxArray** plhs) { return reinterpret_cast<HostArray**>(plhs); }
 
 inline const HostArray* const* hostInputs(const mxArray** prhs) {

@@ -122,7 +122,8 @@ void readOptions(const HostArray* structure, int numDims, const OptionFields& fi
             for (int i = 0; i < length; ++i) (*options.dims)[i] = i + 1;
         }
     }
-    if (options.qmf == nullptr) {
+    // Memory that ran out for the list leaves the filter to its stand-in.
+    if (options.qmf == nullptr && !options.outOfMemory) {
         options.qmf = new vectorData<double>(4, nullptr, 1);
         if (options.qmf->allocationFailed()) {
             delete options.qmf;
@@ -134,10 +135,13 @@ void readOptions(const HostArray* structure, int numDims, const OptionFields& fi
     }
     // Out of memory (reported by the allocation): empty stand-ins, so that
     // the list and the filter always exist; nothing is computed.
+    // Both are empty then, so that the transform object copies nothing.
     if (options.outOfMemory) {
         options.valid = false;
-        if (options.dims == nullptr) options.dims = new vectorData<int>(0, nullptr, 1);
-        if (options.qmf == nullptr) options.qmf = new vectorData<double>(0, nullptr, 1);
+        delete options.dims;
+        delete options.qmf;
+        options.dims = new vectorData<int>(0, nullptr, 1);
+        options.qmf = new vectorData<double>(0, nullptr, 1);
     }
     if (options.L < 0) {
         consolePrintf("ERROR: The number of levels, L, must be a non-negative integer.\n");

@@ -4,6 +4,5 @@
 #include "host_mex.h"
 
 extern "C" VANTEL_MEX_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    hostInstallConsoleSink();
-    vantelEntry(nlhs, hostOutputs(plhs), nrhs, hostInputs(prhs));
+    hostRunMexEntry(vantelEntry, nlhs, plhs, nrhs, prhs);
 }

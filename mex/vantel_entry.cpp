@@ -61,9 +61,11 @@ void vantelEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* p
         info.store(plhs);
         return;
     }
-    bool tooLarge = false;
-    NdimData y = createOutput(plhs, x.numDims, direction > 0 ? vantel.wxSize : vantel.xSize, &tooLarge);
-    if (tooLarge) info.refuse(entryStatus::sizesRefused);
+    bool outputRefused = false;
+    bool outputOutOfMemory = false;
+    NdimData y = createOutput(plhs, x.numDims, direction > 0 ? vantel.wxSize : vantel.xSize, &outputRefused,
+                              false, &outputOutOfMemory);
+    if (outputRefused) info.refuse(outputOutOfMemory ? entryStatus::outOfMemory : entryStatus::sizesRefused);
     if (!info.refused()) {
         const int status = direction > 0 ? vantel.wavelets(x, y, direction) : vantel.wavelets(y, x, direction);
         // With more than two wavelet dimensions every slice transform

@@ -66,11 +66,14 @@ void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray*
     const OptionFields fields = {true, true};
     readOptions(nrhs >= 5 ? prhs[4] : nullptr, S0.numDims, fields, options);
     if (!options.valid) info.refuse(optionsStatus(options.outOfMemory));
+    // Said once: an output that cannot be had after that adds no line.
+    bool memoryRanOut = options.outOfMemory;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(S0) && options.valid) {
         const int status = vantel.setSizes(S0, 1, true);
         if (status != 0) info.refuse(sizingStatus(status));
+        if (status == Vantel::OUT_OF_MEMORY) memoryRanOut = true;
         // A refused request has said all there is to say; the thresholds are
         // compared only with sizes the size rules derived or refused.
         if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
@@ -84,14 +87,18 @@ void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray*
         info.store(plhs);
         return;
     }
-    bool tooLarge = false;
-    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &tooLarge);
-    if (tooLarge) info.refuse(entryStatus::sizesRefused);
-    if (S0.numel > 0 && y.numel == S0.numel)
-        std::memcpy(y.data, S0.data, sizeof(double) * static_cast<size_t>(S0.numel));
+    bool outputRefused = false;
+    bool outputOutOfMemory = false;
+    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &outputRefused, memoryRanOut, &outputOutOfMemory);
+    if (outputRefused) info.refuse(outputOutOfMemory ? entryStatus::outOfMemory : entryStatus::sizesRefused);
+    // S0's own extents always fit: an output of another size is the 0x0 of
+    // a host without the memory for it.
+    const bool outputMade = y.numel == S0.numel;
+    if (S0.numel > 0 && outputMade) std::memcpy(y.data, S0.data, sizeof(double) * static_cast<size_t>(S0.numel));
 
-    // Without the dimension list (out of memory) there is nothing to compare.
-    if (!options.outOfMemory && !compatibleSizes(y, AtA, AtY, *options.dims)) {
+    // Without the dimension list or the output (out of memory) there is
+    // nothing to compare.
+    if (!options.outOfMemory && outputMade && !compatibleSizes(y, AtA, AtY, *options.dims)) {
         consolePrintf("ERROR: Incompatible sizes between S0, AtA and AtY\n");
         info.refuse(entryStatus::sizesRefused);
     }

@@ -35,11 +35,14 @@ void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArr
     const OptionFields fields = {true, false};
     readOptions(nrhs >= 3 ? prhs[2] : nullptr, x.numDims, fields, options);
     if (!options.valid) info.refuse(optionsStatus(options.outOfMemory));
+    // Said once: an output that cannot be had after that adds no line.
+    bool memoryRanOut = options.outOfMemory;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(x) && options.valid) {
         const int status = vantel.setSizes(x, 1, true);
         if (status != 0) info.refuse(sizingStatus(status));
+        if (status == Vantel::OUT_OF_MEMORY) memoryRanOut = true;
         // A refused request has said all there is to say; the thresholds are
         // compared only with sizes the size rules derived or refused.
         if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
@@ -53,9 +56,10 @@ void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArr
         info.store(plhs);
         return;
     }
-    bool tooLarge = false;
-    NdimData y = createOutput(plhs, x.numDims, x.sizes, &tooLarge);
-    if (tooLarge) info.refuse(entryStatus::sizesRefused);
+    bool outputRefused = false;
+    bool outputOutOfMemory = false;
+    NdimData y = createOutput(plhs, x.numDims, x.sizes, &outputRefused, memoryRanOut, &outputOutOfMemory);
+    if (outputRefused) info.refuse(outputOutOfMemory ? entryStatus::outOfMemory : entryStatus::sizesRefused);
     if (!info.refused()) {
         const int status =
             vantel.analysisThresholding(x, y, thresholds, options.maximumIteration, info.diagnostics());

@@ -14,6 +14,7 @@
 
 #include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
+#include "../core/interruption.h"
 #include "../core/ndim_data_operations.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
@@ -117,20 +118,28 @@ private:
 };
 
 // The work arrays every call needs, made in this order before anything is
-// computed; signDual only with the sign constraint.
+// computed; signDual only with the sign constraint. The first that cannot
+// be had leaves the later ones empty, unallocated (one message).
 struct InversionArrays {
     InversionArrays(const NdimData& AtA, const NdimData& S, const int* wxSize, bool nonNegative)
         : mix(AtA.numDims, AtA.sizes, nullptr, nullptr),
-          primal(4, S.sizes, nullptr, nullptr),
-          proxInput(4, S.sizes, nullptr, nullptr),
-          signDual(nonNegative ? new NdimData(4, S.sizes, nullptr, nullptr) : nullptr),
-          dual(4, wxSize, nullptr, nullptr) {}
+          primal(4, after(mix, S.sizes), nullptr, nullptr),
+          proxInput(4, after(primal, S.sizes), nullptr, nullptr),
+          signDual(nonNegative ? new NdimData(4, after(proxInput, S.sizes), nullptr, nullptr) : nullptr),
+          dual(4, after(signDual != nullptr ? *signDual : proxInput, wxSize), nullptr, nullptr) {}
 
-    bool failed() const {
-        return mix.allocationFailed() || primal.allocationFailed() || proxInput.allocationFailed() ||
-               (signDual != nullptr && signDual->allocationFailed()) || dual.allocationFailed();
+    bool failed() const { return ranOut_ || dual.allocationFailed(); }
+
+private:
+    // Sizes for the array made after `previous`: none once memory ran out.
+    const int* after(const NdimData& previous, const int* sizes) {
+        static const int none[NdimData::MAX_DIMS] = {0, 0, 0, 0};
+        ranOut_ = ranOut_ || previous.allocationFailed();
+        return ranOut_ ? none : sizes;
     }
+    bool ranOut_ = false;  // made before the arrays
 
+public:
     NdimData mix;        // M = (I + tau A'A)^-1
     NdimData primal;     // r, the latest primal iterate
     NdimData proxInput;  // B, the argument of the next proximal step
@@ -139,7 +148,7 @@ struct InversionArrays {
 };
 
 // mix <- I + tau A'A, then inverted in place; false when the inversion's
-// work vectors could not be had (reported).
+// work vectors could not be had (reported) or the user asked to stop.
 bool formMixingMatrix(NdimData& mix, const NdimData& AtA) {
     for (int k = 0; k < AtA.numel; ++k) mix.data[k] = AtA.data[k] * tau;
     const int m = AtA.sizes[0];
@@ -186,6 +195,8 @@ struct SourceGroups {
 template <class Step>
 void forEachGroup(const SourceGroups& groups, int numSlices, int widest, Step step) {
     for (int i = 0; i < numSlices;) {
+        // The caller tells an interrupted pass by interruptionSeen.
+        if (interruptRequested()) return;
         const int count = groups.countFrom(i, widest);
         step(i, count);
         i += count;
@@ -199,13 +210,16 @@ struct GroupBuffers {
     GroupBuffers(const Vantel& object, const SourceGroups& groups, const NdimData& mix, const NdimData& proxInput) {
         if (!groups.groupedMixing()) return;
         const int d = (*object.dims)[0];
+        // The first that cannot be had stops the others (one message).
         if (groups.grouped()) {
             int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
             sizes[d] = object.xSize[d];
             sizes[groups.along] = groups.width;
             xb.reset(new NdimData(4, sizes, nullptr, nullptr));
+            if (xb->allocationFailed()) return;
             sizes[d] = object.wxSize[d];
             wb.reset(new NdimData(4, sizes, nullptr, nullptr));
+            if (wb->allocationFailed()) return;
         }
         mixing.reset(new GroupMixing(mix, proxInput, *object.dims, object.numSlices, object.xSize[d], d));
     }
@@ -271,12 +285,16 @@ private:
         NdimData xb = xbOf(count);
         const int along = groups_.transformAlong();
 
+        // A transform stopped between its scales (interruptionSeen) has
+        // left bands unwritten: nothing reads them.
         if (first) {
             object_.transformGroup(s, u, 1, along);
+            if (interruptionSeen()) return;
             (onePlusTau * u).LinfProjectTo(u, ts, 1.0);
         } else {
             NdimData wb = wbOf(count);
             object_.transformGroup(s, wb, 1, along);
+            if (interruptionSeen()) return;
             (1.0 * u + tau * wb).LinfProjectTo(u, ts, 1.0);
         }
         // b <- r - tau W'u [- tau p] + tau a: the argument of the next proximal step.
@@ -284,9 +302,11 @@ private:
             NdimData p = dualGroup(*arrays_.signDual, i, count);
             (1.0 * p + tau * s).negativePartTo(p);
             object_.transformGroup(xb, u, -1, along);
+            if (interruptionSeen()) return;
             (1.0 * r + minusTau * xb + minusTau * p + tau * a).computeTo(b);
         } else {
             object_.transformGroup(xb, u, -1, along);
+            if (interruptionSeen()) return;
             (1.0 * r + minusTau * xb + tau * a).computeTo(b);
         }
     }
@@ -332,15 +352,14 @@ public:
     InversionRecord(Vantel& object, SolverDiagnostics& diagnostics, const NdimData& S, const NdimData& AtA,
                     const NdimData& AtY, const NdimData& thresholds, bool nonNegative)
         : object_(object), diagnostics_(diagnostics), AtA_(AtA), AtY_(AtY), thresholds_(thresholds),
-          nonNegative_(nonNegative), current_(new NdimData(4, S.sizes, nullptr, nullptr)),
-          previous_(new NdimData(4, S.sizes, nullptr, nullptr)),
-          coefficients_(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()),
-          products_(AtA.numDims, AtA.sizes, nullptr, nullptr) {}
-
-    bool failed() const {
-        return current_->allocationFailed() || previous_->allocationFailed() || coefficients_.allocationFailed() ||
-               products_.allocationFailed();
+          nonNegative_(nonNegative) {
+        makeRecordBuffer(current_, 4, S.sizes, nullptr, failed_);
+        makeRecordBuffer(previous_, 4, S.sizes, nullptr, failed_);
+        makeRecordBuffer(coefficients_, 4, object.get_internal_wx_size(), object.get_internal_wx_steps(), failed_);
+        makeRecordBuffer(products_, AtA.numDims, AtA.sizes, nullptr, failed_);
     }
+
+    bool failed() const { return failed_; }
 
     void start(const NdimData& S0) { copyBlock(S0, *previous_, S0.numel); }
 
@@ -355,18 +374,18 @@ public:
         const int n = object_.numSlices;
         double linear = 0.0;
         double prior = 0.0;
-        NdimData w = coefficients_.getSlice(dims, 0);
+        NdimData w = coefficients_->getSlice(dims, 0);
         for (int i = 0; i < n; ++i) {
             NdimData si = current.getSlice(dims, i);
             object_.transformSlice(si, w, 1);
             prior += weightedAbsoluteSum(w, thresholds_.getSlice(dims, i));
             linear += innerProduct(si, AtY_.getSlice(dims, i));
-            for (int j = i; j < n; ++j) products_.data[i + j * n] = innerProduct(si, current.getSlice(dims, j));
+            for (int j = i; j < n; ++j) products_->data[i + j * n] = innerProduct(si, current.getSlice(dims, j));
         }
         double quadratic = 0.0;
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < n; ++j) {
-                const double product = i <= j ? products_.data[i + j * n] : products_.data[j + i * n];
+                const double product = i <= j ? products_->data[i + j * n] : products_->data[j + i * n];
                 quadratic += AtA_.data[i + j * n] * product;
             }
         }
@@ -384,8 +403,9 @@ private:
     const bool nonNegative_;
     std::unique_ptr<NdimData> current_;
     std::unique_ptr<NdimData> previous_;  // S_(k-1)
-    NdimData coefficients_;               // W of one source
-    NdimData products_;                   // inner products of sources i <= j, at (i, j)
+    std::unique_ptr<NdimData> coefficients_;  // W of one source
+    std::unique_ptr<NdimData> products_;      // inner products of sources i <= j, at (i, j)
+    bool failed_ = false;
 };
 
 }  // namespace
@@ -403,7 +423,7 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     // be had (reported by the allocation), S is returned as it came.
     InversionArrays arrays(AtA, S, wxSize, nonNegative);
     if (arrays.failed()) return NO_WORK_MEMORY;
-    if (!formMixingMatrix(arrays.mix, AtA)) return NO_WORK_MEMORY;
+    if (!formMixingMatrix(arrays.mix, AtA)) return interruptionSeen() ? INTERRUPTED : NO_WORK_MEMORY;
     copyBlock(S, arrays.primal, S.numel);
     if (nonNegative) copyBlock(S, *arrays.signDual, S.numel);
     const SourceGroups groups(*this, S);
@@ -417,13 +437,16 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     }
 
     InversionSteps steps(*this, S, AtY, thresholds, nonNegative, arrays, groups, buffers);
+    // Each pass asks between its groups of sources whether to stop.
     steps.dualPass(true);
-    for (int iteration = 1; iteration < maxIterations; ++iteration) {
+    for (int iteration = 1; iteration < maxIterations && !interruptionSeen(); ++iteration) {
         steps.primalPass(false);
         if (record) record->record(iteration - 1, S, false);
         steps.dualPass(false);
     }
+    if (interruptionSeen()) return INTERRUPTED;
     steps.primalPass(true);
+    if (interruptionSeen()) return INTERRUPTED;
     if (record) {
         record->record(maxIterations > 1 ? maxIterations - 1 : 0, S, true);
         diagnostics->end();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../core/allocation.h"
+#include "../core/interruption.h"
 #include "../core/ndim_data_operations.h"
 #include "dual_step.h"
 #include "solver_diagnostics.h"
@@ -51,15 +52,15 @@ void projectAndExtrapolate(const OptionalDoubles& tile, NdimData& dual, const Nd
 // per slice, so that every sum reads contiguous memory.
 class ThresholdingRecord {
 public:
-    ThresholdingRecord(Vantel& object, SolverDiagnostics& diagnostics)
-        : object_(object), diagnostics_(diagnostics), iterate_(directBuffer(object)),
-          previous_(directBuffer(object)), input_(directBuffer(object)), coefficients_(waveBuffer(object)),
-          thresholds_(waveBuffer(object)) {}
-
-    bool failed() const {
-        return iterate_->allocationFailed() || previous_->allocationFailed() || input_->allocationFailed() ||
-               coefficients_->allocationFailed() || thresholds_->allocationFailed();
+    ThresholdingRecord(Vantel& object, SolverDiagnostics& diagnostics) : object_(object), diagnostics_(diagnostics) {
+        const NdimData& x = *object.internal_x;
+        for (std::unique_ptr<NdimData>* buffer : {&iterate_, &previous_, &input_})
+            makeRecordBuffer(*buffer, 4, x.sizes, x.steps, failed_);
+        for (std::unique_ptr<NdimData>* buffer : {&coefficients_, &thresholds_})
+            makeRecordBuffer(*buffer, 4, object.get_internal_wx_size(), object.get_internal_wx_steps(), failed_);
     }
+
+    bool failed() const { return failed_; }
 
     void startSlice(const NdimData& xs, const NdimData& ts) {
         NdimData previous = slice(previous_);
@@ -84,12 +85,6 @@ public:
     }
 
 private:
-    static NdimData* directBuffer(const Vantel& object) {
-        return new NdimData(4, object.internal_x->sizes, nullptr, object.internal_x->steps);
-    }
-    static NdimData* waveBuffer(const Vantel& object) {
-        return new NdimData(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps());
-    }
     NdimData slice(const std::unique_ptr<NdimData>& buffer) const { return buffer->getSlice(*object_.dims, 0); }
 
     Vantel& object_;
@@ -99,6 +94,7 @@ private:
     std::unique_ptr<NdimData> input_;         // xs
     std::unique_ptr<NdimData> coefficients_;  // W s_k
     std::unique_ptr<NdimData> thresholds_;    // ts
+    bool failed_ = false;
 };
 
 }  // namespace
@@ -118,10 +114,12 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     std::unique_ptr<NdimData> previous;
     std::unique_ptr<NdimData> saved;
     if (iterating) {
+        // Reported by the allocation, the first that fails stopping the
+        // other; y is not touched.
         previous.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
+        if (previous->allocationFailed()) return NO_WORK_MEMORY;
         saved.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
-        // Reported by the allocation; y is not touched.
-        if (previous->allocationFailed() || saved->allocationFailed()) return NO_WORK_MEMORY;
+        if (saved->allocationFailed()) return NO_WORK_MEMORY;
     }
     // Two wavelet dimensions: the last listed one is the wavelet buffer's
     // step-1 dimension, across the layout of the caller's thresholds, which
@@ -134,6 +132,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     }
 
     for (int i = 0; i < numSlices; ++i) {
+        if (interruptRequested()) return INTERRUPTED;
         NdimData xs = x.getSlice(*dims, i);
         NdimData ys = y.getSlice(*dims, i);
         NdimData u = get_current_wx_slice();
@@ -153,7 +152,10 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         double minusBeta = 0.0;
 
         if (record) record->startSlice(xs, ts);
+        // A transform stopped between its scales (interruptionSeen) has
+        // left bands unwritten: nothing reads them.
         transformSlice(xs, u, 1);
+        if (interruptionSeen()) return INTERRUPTED;
         if (iterating) {
             v = previous->getSlice(*dims, 0);
             z = saved->getSlice(*dims, 0);
@@ -169,9 +171,12 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         if (iterating) std::swap(dual, prior);
 
         for (int iteration = 1; iteration < maxIterations; ++iteration) {
+            if (interruptRequested()) return INTERRUPTED;
             transformSlice(ys, *point, -1);
+            if (interruptionSeen()) return INTERRUPTED;
             (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
             transformSlice(ys, *dual, 1);  // gradient of the dual objective
+            if (interruptionSeen()) return INTERRUPTED;
             const bool more = iteration + 1 < maxIterations;
             if (more) {
                 // The projection, then the next iteration's extrapolated point.
@@ -185,6 +190,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         }
 
         transformSlice(ys, *dual, -1);
+        if (interruptionSeen()) return INTERRUPTED;
         (1.0 * xs - 1.0 * ys).computeTo(ys);
         // The object's wavelet buffer ends with the slice's dual variable.
         if (dual != &u) copyBlock(*dual, u, n_w);

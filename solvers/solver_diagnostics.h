@@ -7,6 +7,8 @@
 #ifndef VANTEL_SOLVERS_SOLVER_DIAGNOSTICS_H
 #define VANTEL_SOLVERS_SOLVER_DIAGNOSTICS_H
 
+#include <memory>
+
 #include "../core/ndim_data.h"
 
 class SolverDiagnostics {
@@ -40,6 +42,15 @@ private:
     double* change_ = nullptr;  // sums of squared changes until end()
     double* norm_ = nullptr;    // sums of squared norms
 };
+
+// The next of a record's own buffers, made only while every earlier one
+// could be had, so that memory running out is reported once.
+inline void makeRecordBuffer(std::unique_ptr<NdimData>& buffer, int numDims, const int* sizes, const int* steps,
+                             bool& failed) {
+    if (failed) return;
+    buffer.reset(new NdimData(numDims, sizes, nullptr, steps));
+    failed = buffer->allocationFailed();
+}
 
 // Sums over views of the same extents, elements taken in the memory order of
 // the first view.

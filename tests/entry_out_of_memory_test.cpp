@@ -23,12 +23,6 @@ bool isOneOutOfMemoryLine(const std::string& text) {
            text.compare(text.size() - end.size(), end.size(), end) == 0 && text.find('\n') == text.size() - 1;
 }
 
-std::vector<double> ramp(size_t count, double scale) {
-    std::vector<double> values(count);
-    for (size_t i = 0; i < count; ++i) values[i] = scale * static_cast<double>((i * 37) % 11) - 0.4;
-    return values;
-}
-
 enum class Expect { Empty, Zeros, FirstInput };
 
 struct Case {
@@ -40,30 +34,30 @@ struct Case {
 
 const Case cases[] = {
     {"transform with the default list and filter", vantelEntry,
-     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 16}, ramp(128, 1.0)), h.scalar(1)}; },
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 16}, sawtooth(128, 1.0)), h.scalar(1)}; },
      Expect::Empty},
     {"transform with a given list and filter", vantelEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{
-             h.doubles({8, 16}, ramp(128, 1.0)), h.scalar(1),
+             h.doubles({8, 16}, sawtooth(128, 1.0)), h.scalar(1),
              h.options({{"dimensions", h.row({1, 2})}, {"L", h.scalar(2)}, {"qmf", h.row({0.5, 0.5})}})};
      },
      Expect::Empty},
     {"backward transform", vantelEntry,
-     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 64}, ramp(512, 1.0)), h.scalar(-1)}; },
+     [](TestHost& h) { return std::vector<const HostArray*>{h.doubles({8, 64}, sawtooth(512, 1.0)), h.scalar(-1)}; },
      Expect::Empty},
     {"thresholding", vantelThresholdingEntry,
      [](TestHost& h) {
-         return std::vector<const HostArray*>{h.doubles({8, 16}, ramp(128, 1.0)), h.doubles({8, 64}, ramp(512, 0.1)),
+         return std::vector<const HostArray*>{h.doubles({8, 16}, sawtooth(128, 1.0)), h.doubles({8, 64}, sawtooth(512, 0.1)),
                                               h.options({{"MaximumIteration", h.scalar(3)}})};
      },
      Expect::Zeros},
     {"inversion with non-negative sources", vantelInversionEntry,
      [](TestHost& h) {
          return std::vector<const HostArray*>{
-             h.doubles({4, 16}, ramp(64, 1.0)),
+             h.doubles({4, 16}, sawtooth(64, 1.0)),
              h.doubles({4, 4}, {1, 0.1, 0, 0, 0.1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
-             h.doubles({4, 16}, ramp(64, 0.5)), h.doubles({4, 64}, ramp(256, 0.1)),
+             h.doubles({4, 16}, sawtooth(64, 0.5)), h.doubles({4, 64}, sawtooth(256, 0.1)),
              h.options({{"MaximumIteration", h.scalar(3)}, {"nonNegative", h.scalar(1)}})};
      },
      Expect::FirstInput},
@@ -97,41 +91,52 @@ void expectInfoOfFailure(const EntryResult& result, int outputs, const std::stri
     EXPECT_EQ(textOf(message), result.console) << what;
 }
 
-// Fails every allocation of the call, one at a time, then one beyond them.
+// What a call whose allocation ran out shows: the one line, one output,
+// and the output of a call whose error flag is up.
+void expectRefused(const Case& c, const TestHost& host, const std::vector<const HostArray*>& inputs,
+                   const EntryResult& result, const std::string& what) {
+    EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", " << what << ": " << result.console;
+    ASSERT_NE(result.output, nullptr) << c.what;
+    EXPECT_EQ(host.outputsCreated(), 1) << c.what;
+    EXPECT_EQ(host.misuses(), 0) << c.what;
+    switch (c.refused) {
+        case Expect::Empty:
+            EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << what;
+            break;
+        case Expect::Zeros:
+            EXPECT_EQ(result.output->dims, inputs[0]->dims) << c.what;
+            EXPECT_EQ(result.output->real, std::vector<double>(inputs[0]->real.size(), 0.0)) << c.what << ", " << what;
+            break;
+        case Expect::FirstInput:
+            EXPECT_EQ(result.output->real, inputs[0]->real) << c.what << ", " << what;
+            break;
+    }
+}
+
+// Fails every allocation of the call, one at a time, alone or with every
+// later one too (memory running out there), then one beyond them.
 void failEveryAllocation(const Case& c, int outputs) {
     std::vector<double> soundResult;
     const long long count = allocationsOf(c, outputs, &soundResult);
     EXPECT_GE(count, 7) << c.what;
-    for (int failing = 1; failing <= count; ++failing) {
-        TestHost host;
-        const std::vector<const HostArray*> inputs = c.inputs(host);
-        failAllocationAfter(failing);
-        const EntryResult result = callEntry(c.entry, inputs, outputs);
-        failAllocationAfter(0);
-        EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", allocation " << failing << ": "
-                                                         << result.console;
-        expectInfoOfFailure(result, outputs, std::string(c.what) + ", allocation " + std::to_string(failing));
-        ASSERT_NE(result.output, nullptr) << c.what;
-        EXPECT_EQ(host.outputsCreated(), 1) << c.what;
-        EXPECT_EQ(host.misuses(), 0) << c.what;
-        switch (c.refused) {
-            case Expect::Empty:
-                EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << failing;
-                break;
-            case Expect::Zeros:
-                EXPECT_EQ(result.output->dims, inputs[0]->dims) << c.what;
-                EXPECT_EQ(result.output->real, std::vector<double>(inputs[0]->real.size(), 0.0))
-                    << c.what << ", allocation " << failing;
-                break;
-            case Expect::FirstInput:
-                EXPECT_EQ(result.output->real, inputs[0]->real) << c.what << ", allocation " << failing;
-                break;
+    void (*const modes[])(int) = {failAllocationAfter, failAllocationsFrom};
+    const char* const modeNames[] = {"allocation alone", "allocations from"};
+    for (int mode = 0; mode < 2; ++mode) {
+        for (int failing = 1; failing <= count; ++failing) {
+            TestHost host;
+            const std::vector<const HostArray*> inputs = c.inputs(host);
+            modes[mode](failing);
+            const EntryResult result = callEntry(c.entry, inputs, outputs);
+            failAllocationAfter(0);
+            const std::string what = std::string(modeNames[mode]) + " " + std::to_string(failing);
+            expectRefused(c, host, inputs, result, what);
+            expectInfoOfFailure(result, outputs, std::string(c.what) + ", " + what);
         }
     }
     // One allocation beyond the call's: the call is untouched.
     TestHost host;
     const std::vector<const HostArray*> inputs = c.inputs(host);
-    failAllocationAfter(static_cast<int>(count) + 1);
+    failAllocationsFrom(static_cast<int>(count) + 1);
     const EntryResult result = callEntry(c.entry, inputs, outputs);
     failAllocationAfter(0);
     EXPECT_EQ(result.console, "") << c.what;
@@ -144,6 +149,47 @@ TEST(EntryOutOfMemory, EveryFailedAllocationIsReportedOnceAndNothingRuns) {
     for (const Case& c : cases) {
         failEveryAllocation(c, 1);
         failEveryAllocation(c, 2);
+    }
+}
+
+TEST(EntryOutOfMemory, AResultTheHostCannotAllocateIsReportedOnceAndTheOutputIsEmpty) {
+    for (const Case& c : cases) {
+        for (int outputs = 1; outputs <= 2; ++outputs) {
+            std::vector<double> soundResult;
+            allocationsOf(c, outputs, &soundResult);
+            TestHost host;
+            const std::vector<const HostArray*> inputs = c.inputs(host);
+            host.failNextOutput();
+            const EntryResult result = callEntry(c.entry, inputs, outputs);
+            const std::string line =
+                "ERROR: out of memory: " + std::to_string(8 * soundResult.size()) + " bytes could not be allocated.\n";
+            EXPECT_EQ(result.console, line) << c.what;
+            ASSERT_NE(result.output, nullptr) << c.what;
+            EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what;
+            EXPECT_EQ(host.outputsCreated(), 1) << c.what;
+            EXPECT_EQ(host.misuses(), 0) << c.what;
+            expectInfoOfFailure(result, outputs, std::string(c.what) + ", the result");
+        }
+    }
+}
+
+TEST(EntryOutOfMemory, AResultThatCannotBeHadAfterTheWorkMemoryAddsNoSecondLine) {
+    NoFailureAfterwards guard;
+    for (const Case& c : cases) {
+        if (c.refused == Expect::Empty) continue;  // no size to create without the object's sizes
+        std::vector<double> soundResult;
+        const long long count = allocationsOf(c, 1, &soundResult);
+        for (int failing = 1; failing <= count; ++failing) {
+            TestHost host;
+            const std::vector<const HostArray*> inputs = c.inputs(host);
+            host.failNextOutput();
+            failAllocationsFrom(failing);
+            const EntryResult result = callEntry(c.entry, inputs);
+            failAllocationAfter(0);
+            EXPECT_TRUE(isOneOutOfMemoryLine(result.console)) << c.what << ", " << failing << ": " << result.console;
+            ASSERT_NE(result.output, nullptr) << c.what;
+            EXPECT_EQ(result.output->dims, std::vector<long long>({0, 0})) << c.what << ", " << failing;
+        }
     }
 }
 

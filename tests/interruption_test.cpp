@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/gauss_inversion.h"
 #include "core/interruption.h"
+#include "core/ndim_data.h"
 
 namespace {
 
@@ -48,6 +52,31 @@ TEST(Interruption, ANewQueryOrNoneForgetsTheRequestSeenBefore) {
     EXPECT_TRUE(interruptRequested());
     setInterruptQuery(nullptr);
     EXPECT_FALSE(interruptRequested());
+}
+
+TEST(Interruption, TheMatrixInversionStopsAtTheEliminationStepThatSeesTheRequest) {
+    // 6 x 6, one check per elimination step: pending at the third stops it
+    // there; pending beyond the sixth lets it end.
+    struct Case {
+        int pendingFrom;
+        int status;
+        int queriesMade;
+    };
+    const Case cases[] = {{1, 2, 1}, {3, 2, 3}, {7, 0, 6}};
+    for (const Case& c : cases) {
+        std::vector<double> values(36, 0.0);
+        for (int k = 0; k < 6; ++k) values[k * 7] = 2.0;
+        const int sizes[2] = {6, 6};
+        NdimData matrix(2, sizes, values.data(), nullptr);
+        InterruptScope scope(pendingAtQuery);
+        queries = 0;
+        pendingFrom = c.pendingFrom;
+        EXPECT_EQ(gaussInversion(&matrix, nullptr), c.status) << "pending from " << c.pendingFrom;
+        EXPECT_EQ(queries, c.queriesMade) << "pending from " << c.pendingFrom;
+        if (c.status == 0) {
+            EXPECT_EQ(values[0], 0.5);
+        }
+    }
 }
 
 }  // namespace

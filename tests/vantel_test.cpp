@@ -157,7 +157,8 @@ TEST(VantelSizing, StatusMessagesAndExtents) {
         EXPECT_EQ(std::vector<int>(v->xSize, v->xSize + 4), c.xSize);
         EXPECT_EQ(std::vector<int>(v->wxSize, v->wxSize + 4), c.wxSize);
         EXPECT_EQ(v->numSlices, c.numSlices);
-        EXPECT_EQ(v->internal_work != nullptr, c.status == 0);
+        // No buffer for an array without slices: nothing is ever transformed.
+        EXPECT_EQ(v->internal_work != nullptr, c.status == 0 && c.numSlices > 0);
     }
 }
 

@@ -1,5 +1,6 @@
 // Multi-scale transform of one slice along its single wavelet dimension.
 // Band 0 holds the approximation after L scales, band j the detail of scale j.
+#include "../core/interruption.h"
 #include "dilated_convolution.h"
 #include "vantel.h"
 
@@ -17,6 +18,7 @@ NdimData& Vantel::sliceWavelets_1D(NdimData& xSlice, NdimData& wxSlice, const in
         // reads what it writes and scale L ends in band 0.
         vectorData<double>* approx[2] = {&w0, &t};
         for (int j = 1; j <= L; ++j) {
+            if (interruptRequestedWithin(n)) return wxSlice;
             vectorData<double> band = wv.getSubvector(j * n, n);
             vectorData<double>& out = *approx[(j + L) % 2];
             const vectorData<double>& in = (j == 1) ? xv : *approx[(j + L + 1) % 2];
@@ -28,6 +30,7 @@ NdimData& Vantel::sliceWavelets_1D(NdimData& xSlice, NdimData& wxSlice, const in
     // Backward: xv serves as scratch until the finest scale writes the result.
     vectorData<double>* approx[2] = {&xv, &t};
     for (int j = L; j >= 1; --j) {
+        if (interruptRequestedWithin(n)) return xSlice;
         vectorData<double> band = wv.getSubvector(j * n, n);
         const vectorData<double>& lowIn = (j == L) ? w0 : *approx[j % 2];
         vectorData<double>& out = *approx[(j + 1) % 2];

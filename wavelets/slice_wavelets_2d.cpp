@@ -2,6 +2,7 @@
 // (separable passes through the work buffer). Along d0 the wavelet domain is
 // cut into L blocks of 2*N0, coarsest scale first; each block holds the
 // quadrants LL, HL (d0 offset N0), LH (d1 offset N1) and HH.
+#include "../core/interruption.h"
 #include "dilated_convolution.h"
 #include "vantel.h"
 
@@ -63,8 +64,10 @@ NdimData& Vantel::sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const in
     NdimData first;
     NdimData second;
 
+    const long long elements = static_cast<long long>(n0) * n1;
     if (direction >= 1) {
         for (int s = 1; s <= L; ++s) {
+            if (interruptRequestedWithin(elements)) return output;
             const int dilation = dilationOfScale(s);
             const int block = 2 * n0 * (L - s);
             if (s == 1) {
@@ -82,6 +85,7 @@ NdimData& Vantel::sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const in
 
     // Backward: xSlice carries the approximation rebuilt at the scale above.
     for (int s = L; s >= 1; --s) {
+        if (interruptRequestedWithin(elements)) return output;
         const int dilation = dilationOfScale(s);
         const int block = 2 * n0 * (L - s);
         if (s == L) {

@@ -17,10 +17,13 @@ const int MAX_SCALES = 30;
 // A contiguous owned filter of m coefficients: h[k]/divisor, or, reversed,
 // (-1)^k h[m-1-k]/divisor. The sign is applied after the division by
 // flipping the sign bit, so a zero at an odd position becomes -0.0.
-vectorData<double>* makeFilter(const vectorData<double>& qmf, double divisor, bool highPass) {
-    const int m = qmf.size;
+// After memory has run out (outOfMemory), an empty stand-in without an
+// allocation; a filter that cannot be had raises outOfMemory.
+vectorData<double>* makeFilter(const vectorData<double>& qmf, double divisor, bool highPass, bool& outOfMemory) {
+    const int m = outOfMemory ? 0 : qmf.size;
     vectorData<double>* filter = new vectorData<double>(m, nullptr, 1);
-    if (filter->allocationFailed()) return filter;  // refused by setSizes
+    if (filter->allocationFailed()) outOfMemory = true;  // refused by setSizes
+    if (outOfMemory) return filter;
     for (int k = 0; k < m; ++k) {
         if (!highPass) {
             filter->data[k] = qmf[k] / divisor;
@@ -55,16 +58,18 @@ Vantel::Vantel(const vectorData<int>& dims, const vectorData<double>& qmf, const
         wxSize[k] = 0;
     }
     this->dims = new vectorData<int>(dims.size, nullptr, 1);
-    if (!this->dims->allocationFailed()) {
+    outOfMemory_ = this->dims->allocationFailed();
+    if (!outOfMemory_) {
         for (int i = 0; i < dims.size; ++i) this->dims->data[i] = dims[i];
     }
 
+    // The first allocation that fails stops the others: one message.
     const double a = isometric ? SQRT2 : 1.0;
     const double b = isometric ? SQRT2 : 2.0;
-    forwardLowPass = makeFilter(qmf, a, false);
-    forwardHighPass = makeFilter(qmf, a, true);
-    backwardLowPass = makeFilter(qmf, b, false);
-    backwardHighPass = makeFilter(qmf, b, true);
+    forwardLowPass = makeFilter(qmf, a, false, outOfMemory_);
+    forwardHighPass = makeFilter(qmf, a, true, outOfMemory_);
+    backwardLowPass = makeFilter(qmf, b, false, outOfMemory_);
+    backwardHighPass = makeFilter(qmf, b, true, outOfMemory_);
 }
 
 Vantel::~Vantel() {
@@ -106,10 +111,7 @@ int Vantel::refuseUnsoundRequest(const NdimData& data) const {
     return SIZED;
 }
 
-bool Vantel::allocationFailed() const {
-    return dims->allocationFailed() || forwardLowPass->allocationFailed() || forwardHighPass->allocationFailed() ||
-           backwardLowPass->allocationFailed() || backwardHighPass->allocationFailed();
-}
+bool Vantel::allocationFailed() const { return outOfMemory_; }
 
 int Vantel::refuseTooLarge(const NdimData& data, const int& direction) const {
     // Every extent, element count and buffer size the sizes below lead to,
@@ -212,7 +214,7 @@ int Vantel::setSizes(const NdimData& data, const int& direction, const bool& all
         }
     }
     createMemory(allocateAll);
-    const bool missing = internal_work->allocationFailed() ||
+    const bool missing = (internal_work != nullptr && internal_work->allocationFailed()) ||
                          (internal_wx != nullptr && internal_wx->allocationFailed()) ||
                          (internal_x != nullptr && internal_x->allocationFailed());
     if (missing) {
@@ -268,10 +270,15 @@ void Vantel::createMemory(bool allocateAll) {
         waveSizes[d] = xSize[d] * scaleFactor(i);
         directSizes[d] = xSize[d];
     }
-    internal_work = makeSliceBuffer(workSizes);
-    if (allocateAll) {
-        internal_wx = makeSliceBuffer(waveSizes);
-        internal_x = makeSliceBuffer(directSizes);
+    // An array without slices is never transformed: no buffer, however long
+    // its (empty) slices would be. Otherwise the first buffer that cannot be
+    // had stops the others (one message).
+    if (numSlices > 0) {
+        internal_work = makeSliceBuffer(workSizes);
+        if (allocateAll && !internal_work->allocationFailed()) {
+            internal_wx = makeSliceBuffer(waveSizes);
+            if (!internal_wx->allocationFailed()) internal_x = makeSliceBuffer(directSizes);
+        }
     }
     allocateScratch();
 }

@@ -55,6 +55,7 @@ public:
         RAN = 0,
         REFUSED = 1,         // unsized object (solvers: or a call they cannot serve), reported
         NO_WORK_MEMORY = 2,  // a solver's work array could not be had, reported; nothing written
+        INTERRUPTED = 3,     // stopped at a request of the user (core/interruption.h); the output is partial
     };
 
     // Sizing: data is x when direction > 0 and wx otherwise; returns a
@@ -166,6 +167,8 @@ private:
     TransformScratch scratch_;
     std::atomic<unsigned> pathsTaken_{0};
     bool plainPathOnly_ = false;
+    // The constructor ran out of memory for the list or a filter.
+    bool outOfMemory_ = false;
 };
 
 #endif

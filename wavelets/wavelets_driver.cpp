@@ -1,11 +1,14 @@
 // The whole-array transform: matching slices of x and wx, one after another.
 #include "vantel.h"
 
+#include "../core/interruption.h"
+
 int Vantel::wavelets(NdimData& x, NdimData& wx, const int& direction) {
     if (refuseUnsized()) return REFUSED;
     // Neighbouring one-dimensional slices together when everything fits.
-    if (fastWavelets1D(x, wx, direction)) return RAN;
+    if (fastWavelets1D(x, wx, direction)) return interruptionSeen() ? INTERRUPTED : RAN;
     for (int s = 0; s < numSlices; ++s) {
+        if (interruptRequested()) return INTERRUPTED;
         NdimData xSlice = x.getSlice(*dims, s);
         NdimData wxSlice = wx.getSlice(*dims, s);
         transformSlice(xSlice, wxSlice, direction);

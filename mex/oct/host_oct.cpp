@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include <octave/quit.h>
 #include <octave/version.h>
 
 #include "core/console.h"
+#include "core/interruption.h"
 #include "core/page_advice.h"
 #include "host_oct.h"
 
@@ -38,6 +41,17 @@ namespace {
 void octaveSink(const char* text) {
     octave_stdout << text;
     octave_stdout.flush();
+}
+
+// Ctrl-C sets Octave's interrupt state; Octave acts on it at its next
+// check, which an interrupted call makes itself once it has released all.
+bool octaveInterruptPending() { return octave_interrupt_state > 0; }
+
+// Ends the call as Octave ends an interrupted built-in: no value, back to
+// the prompt (or out of the script), the session usable.
+[[noreturn]] void endInterruptedCall() {
+    octave_quit();
+    throw octave::interrupt_exception();
 }
 
 bool narrow(unsigned long long value, int* out) {
@@ -160,9 +174,16 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     dim_vector dims;
     dims.resize(count < 2 ? 2 : count, 1);
     for (int k = 0; k < count; ++k) dims(k) = sizes[k];
-    // The array first: when its allocation fails, nothing is left behind.
-    NDArray real = zeroArray(dims);
-    HostArray* output = new HostArray;
+    // The array first: when its allocation fails, nothing is left behind,
+    // and the entry reports it in its own words.
+    NDArray real;
+    HostArray* output = nullptr;
+    try {
+        real = zeroArray(dims);
+        output = new HostArray;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     output->real = real;
     real = NDArray();  // the handle's the only reference: fortran_vec copies nothing
     output->realTaken = true;
@@ -215,7 +236,17 @@ octave_value_list hostCallEntry(HostEntry entry, const octave_value_list& args, 
         handles[k] = &inputs[k];
     }
     HostArray* outputs[2] = {nullptr, nullptr};
-    entry(nargout, outputs, nrhs, handles.data());
+    bool interrupted = false;
+    {
+        InterruptScope scope(octaveInterruptPending);
+        entry(nargout, outputs, nrhs, handles.data());
+        interrupted = interruptionSeen();
+    }
+    if (interrupted) {
+        delete outputs[0];
+        delete outputs[1];
+        endInterruptedCall();
+    }
     octave_value_list result;
     if (outputs[0] != nullptr) {
         // The value shares the storage the entry wrote; nothing is copied.

@@ -7,8 +7,6 @@
 
 #include "host.h"
 
-typedef void (*HostEntry)(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* prhs);
-
 // Runs entry over args; the list holds the entry's output, or nothing when
 // the entry stored none (the usage text below the minimum input count).
 octave_value_list hostCallEntry(HostEntry entry, const octave_value_list& args, int nargout);

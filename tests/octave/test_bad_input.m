@@ -14,6 +14,7 @@ function tests = test_bad_input()
     'dimension lists and filters that are no usable vector', @vector_fields;
     'what the option rules define stays as it is', @defined_option_rules;
     'sizes beyond the int range are refused before allocating', @too_large;
+    'sizes that do not fit together, and what the solvers cannot serve', @unservable;
     'NaN and Inf in the data are data', @non_finite_data;
   };
 end
@@ -247,6 +248,43 @@ function defined_option_rules()
   expect_text(out, '', 'a filter longer than a slice');
   expect_true(isequal(size(w), [8 128]) && all(isfinite(w(:))), 'a filter longer than a slice computes');
   check('vantel', {w, -1, struct('qmf', h)}, '', vantel(w, -1, struct('qmf', h)), 'and back');
+  % A matrix as qmf or dimensions: its first max(rows, columns) elements,
+  % in column-major order.
+  check('vantel', {x, 1, struct('qmf', [0.5 0.5; 0.1 0.2])}, '', vantel(x, 1, struct('qmf', [0.5 0.1])), ...
+        'a 2x2 qmf is its first two elements');
+  check('vantel', {x, 1, struct('qmf', [0.5 0.2 0.3; 0.5 0.4 0.1])}, '', ...
+        vantel(x, 1, struct('qmf', [0.5 0.5 0.2])), 'a 2x3 qmf is its first three elements');
+  x3 = reshape(1:512, 8, 8, 8);
+  check('vantel', {x3, 1, struct('dimensions', [3 1; 2 2])}, '', vantel(x3, 1, struct('dimensions', [3 2])), ...
+        'a 2x2 dimensions is its first two elements');
+  % No scale: the transform computes no band and returns zeros.
+  check('vantel', {x, 1, struct('L', 0)}, '', zeros(8, 32), 'L 0 forward');
+  check('vantel', {x, -1, struct('L', 0)}, '', zeros(8, 32), 'L 0 backward');
+end
+
+function unservable()
+  thresholds = "ERROR: thresholds matrix must be of wavelet size.\n";
+  incompatible = "ERROR: Incompatible sizes between S0, AtA and AtY\n";
+  c = sound_call('vantelThresholding');
+  check('vantelThresholding', {c.args{1}, c.args{1}}, thresholds, zeros(8, 32), 'thresholds of x''s size');
+  c = sound_call('vantelInversion');
+  S0 = c.args{1};
+  check('vantelInversion', {S0, c.args{2}, c.args{3}, S0}, thresholds, S0, 'thresholds of S0''s size');
+  % eye gives a diagonal matrix, which Octave's MEX layer converts on access.
+  check('vantelInversion', {S0, eye(3), c.args{3}, c.args{4}}, incompatible, S0, 'AtA 3x3 for 2 sources');
+  check('vantelInversion', {S0, c.args{2}, c.args{3}(:, 1:16), c.args{4}}, incompatible, S0, 'AtY 2x16');
+  % The solvers need a scale and at most two wavelet dimensions.
+  noScale = "ERROR: the solvers need at least one scale (L = 0).\n";
+  check('vantelThresholding', {c.args{1}, 0.1 * ones(2, 32), struct('L', 0)}, noScale, zeros(2, 32), 'L 0');
+  check('vantelInversion', {S0, c.args{2}, c.args{3}, 0.1 * ones(2, 32), struct('L', 0)}, noScale, S0, 'L 0');
+  three = struct('dimensions', [2 3 4], 'L', 1);
+  x = reshape(1:4096, 8, 8, 8, 8) / 512;
+  t = 0.1 * ones(8, 16, 16, 16);
+  message = "ERROR: Only wavelets up to 2 dimensions are implemented.\n";
+  check('vantelThresholding', {x, t, three}, message, zeros(size(x)), 'three wavelet dimensions');
+  check('vantelInversion', {x, eye(8), x, t, three}, message, x, 'three wavelet dimensions');
+  % The transform itself says so for every slice and returns zeros.
+  check('vantel', {x, 1, three}, repmat(message, 1, 8), zeros(8, 16, 16, 16), 'three wavelet dimensions');
 end
 
 function too_large()
@@ -283,6 +321,14 @@ function non_finite_data()
   args{2}(:) = Inf;
   y = vantelThresholding(args{:});
   expect_true(max(abs(y(:))) < 1e-12, 'infinite thresholds hold every coefficient: nothing is left');
+  % A NaN threshold clips nothing, as +Inf does.
+  for rows = {3, ':'}
+    nans = c.args;
+    nans{2}(rows{1}, :) = NaN;
+    infinite = c.args;
+    infinite{2}(rows{1}, :) = Inf;
+    expect_true(isequal(vantelThresholding(nans{:}), vantelThresholding(infinite{:})), 'NaN thresholds act as Inf');
+  end
   c = sound_call('vantelInversion');
   for value = [NaN Inf]
     for p = [2 4]

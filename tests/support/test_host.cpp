@@ -250,6 +250,7 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     bool sound = numDims >= 2;
     for (long long extent : dims) sound = sound && extent >= 0;
     if (!sound) TestHost::current().noteMisuse();
+    if (TestHost::current().takeOutputFailure()) return nullptr;
     HostArray* array = TestHost::current().doubles(dims);
     std::fill(array->real.begin(), array->real.end(), 0.0);
     array->createdByEntry = true;
@@ -261,6 +262,12 @@ long long countOf(const std::vector<long long>& dims) {
     long long count = 1;
     for (long long d : dims) count *= d;
     return count;
+}
+
+std::vector<double> sawtooth(size_t count, double scale) {
+    std::vector<double> values(count);
+    for (size_t i = 0; i < count; ++i) values[i] = scale * static_cast<double>((i * 37) % 11) - 0.4;
+    return values;
 }
 
 bool allZero(const HostArray* array) {

@@ -71,6 +71,15 @@ public:
 
     HostArray* adopt(std::unique_ptr<HostArray> array);
 
+    // The next array an entry creates cannot be had: the host hands back
+    // null, as the oct-file host does when Octave has not the memory.
+    void failNextOutput() { failNextOutput_ = true; }
+    bool takeOutputFailure() {
+        const bool failing = failNextOutput_;
+        failNextOutput_ = false;
+        return failing;
+    }
+
     int outputsCreated() const { return outputsCreated_; }
     // Reads outside an array and calls outside the host's contract.
     int misuses() const { return misuses_; }
@@ -85,6 +94,7 @@ private:
     std::vector<std::unique_ptr<HostArray>> arrays_;
     int outputsCreated_ = 0;
     int misuses_ = 0;
+    bool failNextOutput_ = false;
 };
 
 // The number of elements, the product of the extents.
@@ -92,6 +102,10 @@ long long elementCount(const HostArray& array);
 
 // The product of a list of extents (small test shapes).
 long long countOf(const std::vector<long long>& dims);
+
+// count values of a short sawtooth, scale * ((i * 37) % 11) - 0.4: data
+// for sound calls of the entries.
+std::vector<double> sawtooth(size_t count, double scale);
 
 // Whether every real element is 0 (an output that nothing wrote).
 bool allZero(const HostArray* array);

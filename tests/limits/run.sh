@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Calls that run out of memory, in child Octave sessions whose address space
+# is limited (limited_calls.m says how), once for the MEX modules of BUILD
+# and once for its oct-file modules. Fails when either session reports a
+# failed case.
+set -euo pipefail
+build="${1:-build}"
+here="$(cd "$(dirname "$0")" && pwd)"
+octave="${OCTAVE:-octave-cli --norc --no-history}"
+status=0
+for host in mex oct; do
+  toolbox="$(cd "$build" && pwd)/toolbox"
+  [ "$host" = oct ] && toolbox="$toolbox-oct"
+  $octave --quiet --eval "addpath('$here'); limited_calls('$toolbox', '$host')" || status=1
+done
+exit $status
