@@ -18,7 +18,9 @@ void setInterruptQuery(InterruptQuery query);
 
 // True when the query answers that an interruption is pending, and from
 // then on without asking again until the next setInterruptQuery: every
-// level of a nested loop that asks stops.
+// level of a nested loop that asks stops. Only the thread that installed
+// the query asks the host; on any other thread this is interruptionSeen,
+// so that code run by worker threads may call it too.
 bool interruptRequested();
 
 // Whether a call of interruptRequested has answered true since the query

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "core/gauss_inversion.h"
@@ -52,6 +53,21 @@ TEST(Interruption, ANewQueryOrNoneForgetsTheRequestSeenBefore) {
     EXPECT_TRUE(interruptRequested());
     setInterruptQuery(nullptr);
     EXPECT_FALSE(interruptRequested());
+}
+
+TEST(Interruption, OtherThreadsNeverAskTheHostAndSeeWhatTheCallingThreadSaw) {
+    InterruptScope scope(pendingAtQuery);
+    queries = 0;
+    pendingFrom = 1;
+    bool before = true;
+    std::thread([&] { before = interruptRequested(); }).join();
+    EXPECT_FALSE(before);
+    EXPECT_EQ(queries, 0);
+    EXPECT_TRUE(interruptRequested());
+    bool after = false;
+    std::thread([&] { after = interruptRequested(); }).join();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(queries, 1);
 }
 
 TEST(Interruption, TheMatrixInversionStopsAtTheEliminationStepThatSeesTheRequest) {
