@@ -30,7 +30,7 @@ int sizingStatus(int setSizesStatus) {
 }
 
 int solverStatus(int solverReturn) {
-    return solverReturn == 2 ? entryStatus::outOfMemory : entryStatus::notComputed;
+    return solverReturn == Vantel::NO_WORK_MEMORY ? entryStatus::outOfMemory : entryStatus::notComputed;
 }
 
 EntryInfo::EntryInfo(int nlhs, bool solver)

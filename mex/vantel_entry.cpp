@@ -53,7 +53,7 @@ void vantelEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* p
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(x) && options.valid) {
         const int status = vantel.setSizes(x, direction, false);
-        if (status != 0) info.refuse(sizingStatus(status));
+        if (status != Vantel::SIZED) info.refuse(sizingStatus(status));
     }
 
     if (isRefused(x)) {

@@ -72,7 +72,7 @@ void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray*
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(S0) && options.valid) {
         const int status = vantel.setSizes(S0, 1, true);
-        if (status != 0) info.refuse(sizingStatus(status));
+        if (status != Vantel::SIZED) info.refuse(sizingStatus(status));
         if (status == Vantel::OUT_OF_MEMORY) memoryRanOut = true;
         // A refused request has said all there is to say; the thresholds are
         // compared only with sizes the size rules derived or refused.
@@ -105,7 +105,7 @@ void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray*
     if (!info.refused()) {
         const int status = vantel.analysisInversion(y, AtA, AtY, thresholds, options.maximumIteration,
                                                     options.nonNegative != 0, info.diagnostics());
-        if (status != 0) info.refuse(solverStatus(status));
+        if (status != Vantel::RAN) info.refuse(solverStatus(status));
     }
     info.store(plhs);
 }

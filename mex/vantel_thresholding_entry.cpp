@@ -41,7 +41,7 @@ void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArr
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
     if (!isRefused(x) && options.valid) {
         const int status = vantel.setSizes(x, 1, true);
-        if (status != 0) info.refuse(sizingStatus(status));
+        if (status != Vantel::SIZED) info.refuse(sizingStatus(status));
         if (status == Vantel::OUT_OF_MEMORY) memoryRanOut = true;
         // A refused request has said all there is to say; the thresholds are
         // compared only with sizes the size rules derived or refused.
@@ -63,7 +63,7 @@ void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArr
     if (!info.refused()) {
         const int status =
             vantel.analysisThresholding(x, y, thresholds, options.maximumIteration, info.diagnostics());
-        if (status != 0) info.refuse(solverStatus(status));
+        if (status != Vantel::RAN) info.refuse(solverStatus(status));
     }
     info.store(plhs);
 }

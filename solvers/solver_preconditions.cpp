@@ -8,10 +8,7 @@ int refuseSolverCall(const Vantel& object) {
         consolePrintf("ERROR: the solvers need at least one wavelet dimension.\n");
         return Vantel::REFUSED;
     }
-    if (object.dims->size > 2) {
-        consolePrintf("ERROR: Only wavelets up to 2 dimensions are implemented.\n");
-        return Vantel::REFUSED;
-    }
+    if (object.refuseMoreThanTwoDimensions()) return Vantel::REFUSED;
     // Without a scale the slice transforms write nothing, and the solvers
     // would iterate on buffers that were never written.
     if (object.L < 1) {

@@ -44,10 +44,7 @@ void synthesisPass(const NdimData& lo, const NdimData& hi, const NdimData& out, 
 
 NdimData& Vantel::sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const int& direction) {
     NdimData& output = direction >= 1 ? wxSlice : xSlice;
-    if (dims->size > 2) {
-        consolePrintf("ERROR: Only wavelets up to 2 dimensions are implemented.\n");
-        return output;
-    }
+    if (refuseMoreThanTwoDimensions()) return output;
     if (fastSlice2D(xSlice, wxSlice, direction)) return output;
     const int d0 = (*dims)[0];
     const int d1 = (*dims)[1];

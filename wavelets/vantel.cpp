@@ -308,6 +308,12 @@ bool Vantel::refuseUnsized() const {
     return true;
 }
 
+bool Vantel::refuseMoreThanTwoDimensions() const {
+    if (dims->size <= 2) return false;
+    consolePrintf("ERROR: Only wavelets up to 2 dimensions are implemented.\n");
+    return true;
+}
+
 bool Vantel::isWaveSize(NdimData& data) {
     if (refuseUnsized()) return false;
     for (int k = 0; k < MAX_DIMS; ++k) {

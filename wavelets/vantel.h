@@ -87,6 +87,9 @@ public:
     // Prints "C CODE ERROR: Sizes must be initialized before using wavelets"
     // and answers true when the object is not sized.
     bool refuseUnsized() const;
+    // Prints "ERROR: Only wavelets up to 2 dimensions are implemented." and
+    // answers true when more than two wavelet dimensions are listed.
+    bool refuseMoreThanTwoDimensions() const;
 
     // Solvers; both return a RunStatus.
     int analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations);
