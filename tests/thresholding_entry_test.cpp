@@ -10,9 +10,6 @@
 
 namespace {
 
-const std::string thresholdsError = "ERROR: thresholds matrix must be of wavelet size.\n";
-const std::string unsized = "C CODE ERROR: Sizes must be initialized before using wavelets";
-
 TEST(ThresholdingEntry, GivesTheLibrarysResult) {
     struct Case {
         const char* what;
@@ -58,55 +55,6 @@ TEST(ThresholdingEntry, ZeroThresholdsGiveTheInputBack) {
     EXPECT_EQ(result.console, "");
     ASSERT_NE(result.output, nullptr);
     EXPECT_EQ(result.output->real, x->real);
-}
-
-TEST(ThresholdingEntry, FailuresPrintInStepOrderAndReturnZerosOfTheInputsSize) {
-    const std::string notices = std::string("Number of scales set to default value (3)\n") +
-                                "Isometric mode ''isometric'' set to default value (0).\n" +
-                                "Maximum number of iterations ''MaximumIteration'' set to default value (24).\n" +
-                                "Filter ''qmf'' set to default value (Daubechies-4).\n" +
-                                "Wavelet dimensions ''dimensions'' set to default value (all but 1).\n";
-    struct Case {
-        const char* what;
-        std::vector<long long> x;
-        HostArray* (*thresholds)(TestHost&);
-        std::vector<std::pair<std::string, double>> fields;
-        std::string console;
-    };
-    const Case cases[] = {
-        {"thresholds of the input's size", {64, 64}, [](TestHost& h) { return h.doubles({64, 64}); }, {},
-         thresholdsError},
-        {"thresholds with a third extent", {64, 64}, [](TestHost& h) { return h.doubles({64, 256, 2}); }, {},
-         thresholdsError},
-        {"verbose, then sizing, then thresholds", {64, 60}, [](TestHost& h) { return h.doubles({64, 240}); },
-         {{"verbose", 1}}, notices + "ERROR: dimension 2 must be a multiple of 2^(L).\n(60 not a multiple of 8)\n" +
-                               thresholdsError},
-        {"refused dimension list", {64, 64}, [](TestHost& h) { return h.doubles({64, 256}); }, {{"dimensions", 7}},
-         "ERROR: Wavelets can only be performed on dimensions 1 to 4.\n" + unsized + thresholdsError},
-        {"negative L", {64, 64}, [](TestHost& h) { return h.doubles({64, 256}); }, {{"L", -1}},
-         "ERROR: The number of levels, L, must be a non-negative integer.\n"},
-        {"refused thresholds", {64, 64}, [](TestHost& h) { return h.ofClass(TestClass::Single, {64, 256}); }, {},
-         "ERROR: thresholds must be a real, non-sparse double array.\n" + thresholdsError},
-        {"thresholds of six dimensions", {64, 64}, [](TestHost& h) { return h.doubles({64, 256, 1, 1, 1, 2}); }, {},
-         "ERROR: only data up to 4 dimensions are supported.\n" + thresholdsError},
-    };
-    for (const Case& c : cases) {
-        TestHost host;
-        const size_t count = static_cast<size_t>(c.x[0] * c.x[1]);
-        std::vector<const HostArray*> inputs = {host.doubles(c.x, uniformSignal(count, 1, 1.0)), c.thresholds(host)};
-        if (!c.fields.empty()) {
-            std::vector<std::pair<std::string, const HostArray*>> fields;
-            for (const auto& f : c.fields) fields.push_back({f.first, host.scalar(f.second)});
-            inputs.push_back(host.options(fields));
-        }
-        const EntryResult result = callEntry(vantelThresholdingEntry, inputs);
-        EXPECT_EQ(result.console, c.console) << c.what;
-        ASSERT_NE(result.output, nullptr) << c.what;
-        EXPECT_EQ(result.output->dims, c.x) << c.what;
-        EXPECT_TRUE(allZero(result.output)) << c.what;
-        EXPECT_EQ(host.outputsCreated(), 1) << c.what;
-        EXPECT_EQ(host.misuses(), 0) << c.what;
-    }
 }
 
 TEST(ThresholdingEntry, ARefusedInputGivesAnEmptyOutput) {

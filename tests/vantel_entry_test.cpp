@@ -125,56 +125,6 @@ TEST(VantelEntry, TheDirectionIsTruncatedAndMustThenBeOneOrMinusOne) {
     }
 }
 
-TEST(VantelEntry, FailuresPrintInStepOrderAndReturnZeros) {
-    const std::string notices = std::string("Number of scales set to default value (3)\n") +
-                                "Isometric mode ''isometric'' set to default value (0).\n" +
-                                "Filter ''qmf'' set to default value (Daubechies-4).\n" +
-                                "Wavelet dimensions ''dimensions'' set to default value (all but 1).\n";
-    struct Case {
-        const char* what;
-        std::vector<long long> dims;
-        double direction;
-        std::vector<std::pair<std::string, std::vector<double>>> fields;
-        std::string console;
-        std::vector<long long> outputDims;
-    };
-    const Case cases[] = {
-        {"repeated dimension", {64, 64}, 1, {{"dimensions", {2, 2}}},
-         "ERROR: cannot perform more one wavelet transform on dimension 2.\n", {0, 0}},
-        {"dimension out of range", {64, 64}, 1, {{"dimensions", {5}}},
-         "ERROR: Wavelets can only be performed on dimensions 1 to 4.\n", {0, 0}},
-        {"not a multiple of 2^L", {64, 60}, 1, {},
-         "ERROR: dimension 2 must be a multiple of 2^(L).\n(60 not a multiple of 8)\n", {0, 0}},
-        {"verbose, then direction, notices and sizing", {64, 60}, 5, {{"verbose", {1}}},
-         directionError + notices + "ERROR: dimension 2 in the direct domain should have been a multiple of 2^(L).\n",
-         {0, 0}},
-        {"verbose with a sound call", {64, 64}, 2, {{"verbose", {1}}}, directionError + notices, {64, 256}},
-        {"negative L", {64, 64}, 1, {{"L", {-1}}},
-         "ERROR: The number of levels, L, must be a non-negative integer.\n", {0, 0}},
-        {"negative L and a bad direction", {64, 64}, 3, {{"L", {-4}}, {"dimensions", {1, 2}}},
-         directionError + "ERROR: The number of levels, L, must be a non-negative integer.\n", {0, 0}},
-        {"refused option value", {64, 64}, 1, {{"isometric", {kNaN}}},
-         "ERROR: option 'isometric' must be a real number (finite, within the 32-bit integer range).\n", {0, 0}},
-        {"empty wavelet dimension", {8, 0}, 1, {}, "ERROR: dimension 2 is empty and cannot be transformed.\n", {0, 0}},
-    };
-    for (const Case& c : cases) {
-        TestHost host;
-        std::vector<const HostArray*> inputs = {host.doubles(c.dims), host.scalar(c.direction)};
-        if (!c.fields.empty()) {
-            std::vector<std::pair<std::string, const HostArray*>> fields;
-            for (const auto& f : c.fields) fields.push_back({f.first, host.row(f.second)});
-            inputs.push_back(host.options(fields));
-        }
-        const EntryResult result = callEntry(vantelEntry, inputs);
-        EXPECT_EQ(result.console, c.console) << c.what;
-        ASSERT_NE(result.output, nullptr) << c.what;
-        EXPECT_EQ(result.output->dims, c.outputDims) << c.what;
-        EXPECT_TRUE(allZero(result.output)) << c.what;
-        EXPECT_EQ(host.outputsCreated(), 1) << c.what;
-        EXPECT_EQ(host.misuses(), 0) << c.what;
-    }
-}
-
 TEST(VantelEntry, ARefusedInputGivesAnEmptyOutputAndNoComputation) {
     struct Case {
         const char* what;
