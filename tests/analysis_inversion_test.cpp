@@ -323,19 +323,9 @@ TEST_P(AnalysisInversionObjective, DecreasesWithTheIterationCountTowardsTheMinim
         }
         return 0.5 * misfit + weightedL1(setup.forward(S), problem.thresholds);
     };
-    const double atStart = objective(problem.S0);
-    const double minimum = objective(solve(setup, problem, 3000, false));
-    ASSERT_LT(minimum, atStart);
-
-    double previous = atStart;
-    double last = atStart;
-    for (int maxIterations : {1, 4, 16, 64, 256}) {
-        last = objective(solve(setup, problem, maxIterations, false));
-        EXPECT_LE(last, previous + 1e-12 * atStart) << maxIterations << " iterations";
-        EXPECT_GE(last, minimum - 1e-9 * atStart) << maxIterations << " iterations";
-        previous = last;
-    }
-    EXPECT_LT(last - minimum, 1e-3 * (atStart - minimum));
+    expectObjectiveDecreasesTowardsTheMinimum(objective(problem.S0), [&](int maxIterations) {
+        return objective(solve(setup, problem, maxIterations, false));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -208,19 +208,8 @@ TEST_P(AnalysisThresholdingObjective, DecreasesWithTheIterationCountTowardsTheMi
         for (size_t j = 0; j < s.size(); ++j) fidelity += (s[j] - problem.x[j]) * (s[j] - problem.x[j]);
         return 0.5 * fidelity + weightedL1(setup.forward(s), problem.thresholds);
     };
-    const double atInput = objective(problem.x);
-    const double minimum = objective(solve(setup, problem, 3000));
-    ASSERT_LT(minimum, atInput);
-
-    double previous = atInput;
-    double last = atInput;
-    for (int maxIterations : {1, 4, 16, 64, 256}) {
-        last = objective(solve(setup, problem, maxIterations));
-        EXPECT_LE(last, previous + 1e-12 * atInput) << maxIterations << " iterations";
-        EXPECT_GE(last, minimum - 1e-9 * atInput) << maxIterations << " iterations";
-        previous = last;
-    }
-    EXPECT_LT(last - minimum, 1e-3 * (atInput - minimum));
+    expectObjectiveDecreasesTowardsTheMinimum(
+        objective(problem.x), [&](int maxIterations) { return objective(solve(setup, problem, maxIterations)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Orthonormal, AnalysisThresholdingObjective,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "core/vector_data.h"
 
 void PrintTo(const SolverShape& shape, std::ostream* out) { *out << shape.name; }
@@ -166,4 +168,19 @@ double relativeDeviation(const Values& actual, const Values& expected) {
     double deviation = 0.0;
     for (size_t j = 0; j < expected.size(); ++j) deviation = std::fmax(deviation, std::fabs(actual[j] - expected[j]));
     return deviation / (1.0 + scale);
+}
+
+void expectObjectiveDecreasesTowardsTheMinimum(double atStart, const std::function<double(int)>& objectiveAfter) {
+    const double minimum = objectiveAfter(3000);
+    ASSERT_LT(minimum, atStart);
+
+    double previous = atStart;
+    double last = atStart;
+    for (int maxIterations : {1, 4, 16, 64, 256}) {
+        last = objectiveAfter(maxIterations);
+        EXPECT_LE(last, previous + 1e-12 * atStart) << maxIterations << " iterations";
+        EXPECT_GE(last, minimum - 1e-9 * atStart) << maxIterations << " iterations";
+        previous = last;
+    }
+    EXPECT_LT(last - minimum, 1e-3 * (atStart - minimum));
 }

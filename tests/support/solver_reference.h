@@ -6,6 +6,7 @@
 #ifndef VANTEL_TESTS_SUPPORT_SOLVER_REFERENCE_H
 #define VANTEL_TESTS_SUPPORT_SOLVER_REFERENCE_H
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -97,6 +98,13 @@ double weightedL1(const Values& values, const Values& weights);
 // A diagonally dominant n x n matrix (column-major), not symmetric, so that
 // reading a row where a column is meant shows.
 Values wellConditionedMatrix(int n);
+
+// For a solver whose iterates minimise an objective: objectiveAfter(k) is
+// the objective of the result after k iterations, atStart that of the start.
+// Checks that the value after 3000 iterations lies below atStart, and that
+// after 1, 4, 16, 64 and 256 iterations the objective never rises, never
+// falls below that minimum, and ends within 1e-3 of the way from atStart to it.
+void expectObjectiveDecreasesTowardsTheMinimum(double atStart, const std::function<double(int)>& objectiveAfter);
 
 // Largest |actual - expected| relative to 1 + largest |expected|.
 double relativeDeviation(const Values& actual, const Values& expected);
