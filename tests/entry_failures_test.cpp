@@ -33,7 +33,8 @@ const std::string nonNegativeNotice = "Non-negative mode ''nonNegative'' set to 
 const std::string filterNotice = "Filter ''qmf'' set to default value (Daubechies-4).\n";
 const std::string dimensionsNotice = "Wavelet dimensions ''dimensions'' set to default value (all but 1).\n";
 const std::string vantelNotices = scalesNotice + isometricNotice + filterNotice + dimensionsNotice;
-const std::string thresholdingNotices = scalesNotice + isometricNotice + iterationsNotice + filterNotice + dimensionsNotice;
+const std::string thresholdingNotices =
+    scalesNotice + isometricNotice + iterationsNotice + filterNotice + dimensionsNotice;
 const std::string inversionNotices =
     scalesNotice + isometricNotice + iterationsNotice + nonNegativeNotice + filterNotice + dimensionsNotice;
 
