@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -11,21 +10,17 @@
 
 #include "core/gauss_inversion.h"
 #include "support/console_capture.h"
+#include "support/test_signals.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-std::uint64_t bits(double value) {
-    std::uint64_t out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
-}
-
 void expectSameDoubles(const double* actual, const std::vector<double>& expected) {
     for (size_t k = 0; k < expected.size(); ++k) {
-        const bool same = (std::isnan(actual[k]) && std::isnan(expected[k])) || bits(actual[k]) == bits(expected[k]);
+        const bool same =
+            (std::isnan(actual[k]) && std::isnan(expected[k])) || bitsOf(actual[k]) == bitsOf(expected[k]);
         EXPECT_TRUE(same) << "element " << k << ": " << actual[k] << " (sign " << std::signbit(actual[k])
                           << ") instead of " << expected[k] << " (sign " << std::signbit(expected[k]) << ")";
     }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "core/ndim_data_operations.h"
 #include "support/console_capture.h"
+#include "support/test_signals.h"
 
 namespace {
 
@@ -17,14 +17,8 @@ const char* const kTooManyTerms = "ERROR: too many operations in NdimDataOperati
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-std::uint64_t bits(double value) {
-    std::uint64_t out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
-}
-
 // Equal as bit patterns; any two NaNs count as equal.
-bool sameDouble(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bits(a) == bits(b); }
+bool sameDouble(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bitsOf(a) == bitsOf(b); }
 
 // An array of the given extents placed inside a larger buffer with the given
 // steps (dense column-major when no steps are given), filled from a seed.
@@ -269,7 +263,7 @@ TEST(NdimDataOperations, StridedTargetLeavesTheGapsAlone) {
     });
     for (size_t k = 0; k < before.size(); ++k) {
         if (!inside[k]) {
-            EXPECT_EQ(bits(target.buffer[k]), bits(before[k])) << "position " << k;
+            EXPECT_EQ(bitsOf(target.buffer[k]), bitsOf(before[k])) << "position " << k;
         }
     }
 }
@@ -337,7 +331,7 @@ TEST(NdimDataOperations, TargetMayBeOneOfTheOperands) {
     forEachIndex({3, 4}, [&](const int i[4]) { expected[size_t(n++)] = 0.0 + (1 + b) * u.at(i) + -b * p.at(i); });
     ((1 + b) * u.view - b * p.view).computeTo(u.view);
     n = 0;
-    forEachIndex({3, 4}, [&](const int i[4]) { EXPECT_EQ(bits(u.at(i)), bits(expected[size_t(n++)])); });
+    forEachIndex({3, 4}, [&](const int i[4]) { EXPECT_EQ(bitsOf(u.at(i)), bitsOf(expected[size_t(n++)])); });
 }
 
 struct ValueCase {

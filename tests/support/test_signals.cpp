@@ -52,6 +52,12 @@ std::vector<double> db2Qmf() {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+std::uint64_t bitsOf(double value) {
+    std::uint64_t out;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+}
+
 double relativeMaxError(const std::vector<double>& a, const std::vector<double>& b) {
     double error = 0.0;
     double scale = 0.0;

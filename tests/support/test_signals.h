@@ -25,6 +25,9 @@ std::vector<double> db2Qmf();
 // Same bits (tells -0.0 from 0.0 and compares NaNs).
 bool sameBits(double a, double b);
 
+// The bit pattern of a double, for messages that show which bits differ.
+std::uint64_t bitsOf(double value);
+
 // Largest |a[i] - b[i]| over the largest |b[i]|; NaN when a difference is
 // NaN, infinite when the sizes differ.
 double relativeMaxError(const std::vector<double>& a, const std::vector<double>& b);
