@@ -224,16 +224,11 @@ TEST_P(AnalysisInversionShapes, DiagnosticsRecordEachIterationAndChangeNoResult)
             Values previous = problem.S0;
             for (int k = 1; k <= records; ++k) {
                 const Values Sk = solve(setup, problem, k, nonNegative);
-                double change = 0.0;
-                double norm = 0.0;
-                for (size_t j = 0; j < Sk.size(); ++j) {
-                    change += (Sk[j] - previous[j]) * (Sk[j] - previous[j]);
-                    norm += Sk[j] * Sk[j];
-                }
                 double scale = 0.0;
                 const double objective = inversionObjective(setup, problem, Sk, &scale);
                 EXPECT_NEAR(diagnostics.objective()[k - 1], objective, 1e-12 * scale) << "record " << k;
-                EXPECT_NEAR(diagnostics.relativeChange()[k - 1], std::sqrt(change / norm), 1e-12) << "record " << k;
+                EXPECT_NEAR(diagnostics.relativeChange()[k - 1], relativeChange(Sk, previous), 1e-12)
+                    << "record " << k;
                 previous = Sk;
             }
         }

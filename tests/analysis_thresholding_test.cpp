@@ -143,16 +143,10 @@ TEST_P(AnalysisThresholdingShapes, DiagnosticsRecordEachIterationAndChangeNoResu
         for (int k = 1; k <= records; ++k) {
             const Values s = solve(setup, problem, k);
             double fidelity = 0.0;
-            double change = 0.0;
-            double norm = 0.0;
-            for (size_t j = 0; j < s.size(); ++j) {
-                fidelity += (s[j] - problem.x[j]) * (s[j] - problem.x[j]);
-                change += (s[j] - previous[j]) * (s[j] - previous[j]);
-                norm += s[j] * s[j];
-            }
+            for (size_t j = 0; j < s.size(); ++j) fidelity += (s[j] - problem.x[j]) * (s[j] - problem.x[j]);
             const double objective = 0.5 * fidelity + weightedL1(setup.forward(s), problem.thresholds);
             EXPECT_NEAR(diagnostics.objective()[k - 1], objective, 1e-12 * std::fabs(objective)) << "record " << k;
-            EXPECT_NEAR(diagnostics.relativeChange()[k - 1], std::sqrt(change / norm), 1e-12) << "record " << k;
+            EXPECT_NEAR(diagnostics.relativeChange()[k - 1], relativeChange(s, previous), 1e-12) << "record " << k;
             previous = s;
         }
     }

@@ -170,6 +170,16 @@ double relativeDeviation(const Values& actual, const Values& expected) {
     return deviation / (1.0 + scale);
 }
 
+double relativeChange(const Values& current, const Values& previous) {
+    double change = 0.0;
+    double norm = 0.0;
+    for (size_t j = 0; j < current.size(); ++j) {
+        change += (current[j] - previous[j]) * (current[j] - previous[j]);
+        norm += current[j] * current[j];
+    }
+    return std::sqrt(change / norm);
+}
+
 void expectObjectiveDecreasesTowardsTheMinimum(double atStart, const std::function<double(int)>& objectiveAfter) {
     const double minimum = objectiveAfter(3000);
     ASSERT_LT(minimum, atStart);

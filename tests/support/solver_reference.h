@@ -99,6 +99,10 @@ double weightedL1(const Values& values, const Values& weights);
 // reading a row where a column is meant shows.
 Values wellConditionedMatrix(int n);
 
+// |current - previous| / |current|, the change the diagnostics record
+// between the results of consecutive iterations.
+double relativeChange(const Values& current, const Values& previous);
+
 // For a solver whose iterates minimise an objective: objectiveAfter(k) is
 // the objective of the result after k iterations, atStart that of the start.
 // Checks that the value after 3000 iterations lies below atStart, and that
