@@ -10,6 +10,8 @@ namespace {
 
 long long made = 0;
 long long failing = 0;  // the value of made at which a call fails; 0: none
+thread_local int quietDepth = 0;
+bool failingQuietly = false;
 
 void reportFailure(long long count, size_t elementSize) {
     if (count > 2147483647LL) {
@@ -34,16 +36,20 @@ void reportFailure(long long count, size_t elementSize) {
 }  // namespace
 
 void* allocateElements(long long count, size_t elementSize) {
-    ++made;
-    const bool forced = made == failing;
-    if (forced) failing = 0;
+    const bool quiet = quietDepth > 0;
+    bool forced = quiet && failingQuietly;
+    if (!quiet) {
+        ++made;
+        forced = made == failing;
+        if (forced) failing = 0;
+    }
     // On a 32-bit target the byte count of an int count can exceed size_t.
     const bool representable = count > 0 && count <= 2147483647LL && elementSize > 0 &&
                                static_cast<unsigned long long>(count) <= SIZE_MAX / elementSize;
     void* buffer = nullptr;
     if (!forced && representable) buffer = std::malloc(static_cast<size_t>(count) * elementSize);
     if (buffer == nullptr) {
-        reportFailure(count, elementSize);
+        if (!quiet) reportFailure(count, elementSize);
         return nullptr;
     }
     adviseHugePages(buffer, static_cast<size_t>(count) * elementSize);
@@ -55,3 +61,9 @@ void releaseElements(void* buffer) { std::free(buffer); }
 void failAllocationAfter(int n) { failing = n > 0 ? made + n : 0; }
 
 long long allocationsMade() { return made; }
+
+QuietAllocations::QuietAllocations() { ++quietDepth; }
+
+QuietAllocations::~QuietAllocations() { --quietDepth; }
+
+void failQuietAllocations(bool fail) { failingQuietly = fail; }

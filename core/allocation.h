@@ -25,4 +25,18 @@ void failAllocationAfter(int n);
 // For tests: the number of calls of allocateElements so far.
 long long allocationsMade();
 
+// While one lives on the calling thread, allocateElements neither reports a
+// failure nor counts the call (failAllocationAfter does not see it): for
+// memory whose absence is no failure, such as that of extra worker threads.
+class QuietAllocations {
+public:
+    QuietAllocations();
+    ~QuietAllocations();
+    QuietAllocations(const QuietAllocations&) = delete;
+    QuietAllocations& operator=(const QuietAllocations&) = delete;
+};
+
+// For tests: every quiet allocation fails (true), or none is made to (false).
+void failQuietAllocations(bool fail);
+
 #endif

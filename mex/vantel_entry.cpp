@@ -50,6 +50,7 @@ void vantelEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostArray* cons
     if (!options.valid) error = true;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
+    vantel.setThreads(options.threads);
     if (!isRefused(x) && options.valid && vantel.setSizes(x, direction, false) != 0) error = true;
 
     if (isRefused(x)) {

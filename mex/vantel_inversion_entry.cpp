@@ -65,6 +65,7 @@ void vantelInversionEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const HostAr
     if (!options.valid) error = true;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
+    vantel.setThreads(options.threads);
     if (!isRefused(S0) && options.valid) {
         const int status = vantel.setSizes(S0, 1, true);
         if (status != 0) error = true;

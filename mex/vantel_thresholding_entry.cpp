@@ -35,6 +35,7 @@ void vantelThresholdingEntry(int /*nlhs*/, HostArray** plhs, int nrhs, const Hos
     if (!options.valid) error = true;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
+    vantel.setThreads(options.threads);
     if (!isRefused(x) && options.valid) {
         const int status = vantel.setSizes(x, 1, true);
         if (status != 0) error = true;

@@ -5,7 +5,11 @@
 #ifndef VANTEL_WAVELETS_VANTEL_H
 #define VANTEL_WAVELETS_VANTEL_H
 
+#include <memory>
+#include <vector>
+
 #include "../core/ndim_data.h"
+#include "../core/thread_pool.h"
 #include "../core/vector_data.h"
 #include "../fast_transform/fast_transforms.h"
 #include "../fast_transform/transform_scratch.h"
@@ -29,6 +33,12 @@ public:
     ~Vantel();
     Vantel(const Vantel&) = delete;
     Vantel& operator=(const Vantel&) = delete;
+
+    // Threads the transforms and solvers may use: 0 (or less) the default
+    // count (threadCountFor), 1 the calling thread alone (as constructed).
+    // Results, messages and statuses are the same at every count.
+    void setThreads(int requested);
+    int threadCount() const { return threads_; }
 
     // Refusals of sizing beyond those of 10, 1, 3 and 4: extents, element
     // counts or buffers beyond the int range; memory that could not be had.
@@ -69,6 +79,25 @@ public:
                           const int& maxIterations, bool nonNegative);
 
 private:
+    // A copy for a worker thread: the same filters, list and sizes, with
+    // buffers and scratch of its own (allocated quietly; see usable()).
+    struct WorkerCopy {};
+    Vantel(const Vantel& source, WorkerCopy);
+    // True when a worker copy has every buffer and as much scratch as source.
+    bool usableLike(const Vantel& source) const;
+    // The pool of this object's operations, made at first use; null at one
+    // thread.
+    ThreadPool* pool();
+    // Objects for up to `wanted` workers, this one first; returns how many
+    // there are (at least 1). Copies that cannot be had are left out.
+    int prepareWorkers(int wanted);
+    Vantel& workerObject(int worker) { return worker == 0 ? *this : *workerObjects_[worker - 1]; }
+    // The driver over chunks of slices on the pool's threads; false when it
+    // does not run (one thread, little work, arrays that overlap).
+    bool parallelWavelets(NdimData& x, NdimData& wx, int direction);
+    // The transform of slices first .. end-1 on this object's buffers.
+    void transformSlices(NdimData& x, NdimData& wx, int direction, int first, int end);
+
     // Factor between the direct and the wavelet extent of the listed
     // dimension at the given position of dims.
     int scaleFactor(int position) const;
@@ -109,6 +138,10 @@ private:
 
     // Memory of the fast paths, beside the one-slice buffers.
     TransformScratch scratch_;
+
+    int threads_;
+    std::unique_ptr<ThreadPool> pool_;
+    std::vector<std::unique_ptr<Vantel>> workerObjects_;
 };
 
 #endif

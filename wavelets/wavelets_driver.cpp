@@ -7,6 +7,8 @@ int Vantel::wavelets(NdimData& x, NdimData& wx, const int& direction) {
         consolePrintf("C CODE ERROR: Sizes must be initialized before using wavelets");
         return 1;
     }
+    // Chunks of slices on several threads when there is enough work.
+    if (parallelWavelets(x, wx, direction)) return 0;
     // Neighbouring one-dimensional slices together when everything fits.
     if (fastWavelets1D(x, wx, direction)) return 0;
     for (int s = 0; s < numSlices; ++s) {
