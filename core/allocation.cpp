@@ -10,8 +10,8 @@ namespace {
 
 long long made = 0;
 long long failing = 0;  // the value of made at which a call fails; 0: none
+bool failingOptional = false;
 thread_local int quietDepth = 0;
-bool failingQuietly = false;
 
 void reportFailure(long long count, size_t elementSize) {
     if (count > 2147483647LL) {
@@ -37,7 +37,7 @@ void reportFailure(long long count, size_t elementSize) {
 
 void* allocateElements(long long count, size_t elementSize) {
     const bool quiet = quietDepth > 0;
-    bool forced = quiet && failingQuietly;
+    bool forced = quiet && failingOptional;
     if (!quiet) {
         ++made;
         forced = made == failing;
@@ -58,6 +58,26 @@ void* allocateElements(long long count, size_t elementSize) {
 
 void releaseElements(void* buffer) { std::free(buffer); }
 
+void* allocateOptionalElements(size_t count, size_t elementSize) {
+    const bool representable = count > 0 && elementSize > 0 && count <= SIZE_MAX / elementSize;
+    if (failingOptional || !representable) return nullptr;
+    return std::malloc(count * elementSize);
+}
+
+void failOptionalAllocations(bool fail) { failingOptional = fail; }
+
+void OptionalDoubles::allocate(size_t count) {
+    release();
+    data_ = static_cast<double*>(allocateOptionalElements(count, sizeof(double)));
+    count_ = count;
+}
+
+void OptionalDoubles::release() {
+    releaseElements(data_);
+    data_ = nullptr;
+    count_ = 0;
+}
+
 void failAllocationAfter(int n) { failing = n > 0 ? made + n : 0; }
 
 long long allocationsMade() { return made; }
@@ -65,5 +85,3 @@ long long allocationsMade() { return made; }
 QuietAllocations::QuietAllocations() { ++quietDepth; }
 
 QuietAllocations::~QuietAllocations() { --quietDepth; }
-
-void failQuietAllocations(bool fail) { failingQuietly = fail; }

@@ -18,6 +18,36 @@ void* allocateElements(long long count, size_t elementSize);
 // Releases a buffer of allocateElements (null is allowed).
 void releaseElements(void* buffer);
 
+// Memory that only makes something faster, whose absence the caller serves
+// in a plainer way with the same results: count elements, or null without a
+// message when they are not there (count 0 included). These calls are
+// neither counted by allocationsMade nor failed by failAllocationAfter.
+void* allocateOptionalElements(size_t count, size_t elementSize);
+
+// For tests: while set, every allocateOptionalElements fails.
+void failOptionalAllocations(bool fail);
+
+// An owned optional block of doubles: `count` of them, or none (capacity 0)
+// when they could not be had or none were asked for. Freed with the holder.
+class OptionalDoubles {
+public:
+    OptionalDoubles() = default;
+    explicit OptionalDoubles(size_t count) { allocate(count); }
+    ~OptionalDoubles() { release(); }
+    OptionalDoubles(const OptionalDoubles&) = delete;
+    OptionalDoubles& operator=(const OptionalDoubles&) = delete;
+
+    // Frees what is held, then asks for count doubles.
+    void allocate(size_t count);
+    void release();
+    double* data() const { return data_; }
+    size_t capacity() const { return data_ != nullptr ? count_ : 0; }
+
+private:
+    double* data_ = nullptr;
+    size_t count_ = 0;
+};
+
 // For tests: the n-th call of allocateElements from now on fails (n >= 1),
 // as if the memory were not there; 0 lets every call succeed again.
 void failAllocationAfter(int n);
@@ -28,6 +58,7 @@ long long allocationsMade();
 // While one lives on the calling thread, allocateElements neither reports a
 // failure nor counts the call (failAllocationAfter does not see it): for
 // memory whose absence is no failure, such as that of extra worker threads.
+// failOptionalAllocations fails these as well.
 class QuietAllocations {
 public:
     QuietAllocations();
@@ -35,8 +66,5 @@ public:
     QuietAllocations(const QuietAllocations&) = delete;
     QuietAllocations& operator=(const QuietAllocations&) = delete;
 };
-
-// For tests: every quiet allocation fails (true), or none is made to (false).
-void failQuietAllocations(bool fail);
 
 #endif

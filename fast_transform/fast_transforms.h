@@ -4,8 +4,8 @@
 // own, laid out like the direct-domain region so that every pass reads along
 // the contiguous dimension. Callers check beforehand that every region fits
 // and that the scratch serves the vector lengths; nothing here prints.
-#ifndef VANTEL_WAVELETS_FAST_TRANSFORMS_H
-#define VANTEL_WAVELETS_FAST_TRANSFORMS_H
+#ifndef VANTEL_FAST_TRANSFORM_FAST_TRANSFORMS_H
+#define VANTEL_FAST_TRANSFORM_FAST_TRANSFORMS_H
 
 #include "filter_passes.h"
 

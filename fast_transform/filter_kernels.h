@@ -12,8 +12,8 @@
 // - across: a group of vectors lying side by side (their entries at one
 //   position are neighbours in memory, step 1), formed lane by lane; the
 //   wrap is one comparison per tap and position, shared by the group.
-#ifndef VANTEL_WAVELETS_FILTER_KERNELS_H
-#define VANTEL_WAVELETS_FILTER_KERNELS_H
+#ifndef VANTEL_FAST_TRANSFORM_FILTER_KERNELS_H
+#define VANTEL_FAST_TRANSFORM_FILTER_KERNELS_H
 
 #include <cstddef>
 

@@ -4,8 +4,8 @@
 // takes them does not change any result; a pass takes neighbouring vectors
 // together when their entries lie side by side in memory, so that memory is
 // read along its contiguous dimension.
-#ifndef VANTEL_WAVELETS_FILTER_PASSES_H
-#define VANTEL_WAVELETS_FILTER_PASSES_H
+#ifndef VANTEL_FAST_TRANSFORM_FILTER_PASSES_H
+#define VANTEL_FAST_TRANSFORM_FILTER_PASSES_H
 
 #include <cstddef>
 

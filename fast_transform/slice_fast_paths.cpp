@@ -3,9 +3,8 @@
 // the scratch must serve the vector lengths. Otherwise the callers run the
 // plain loops, which report what does not fit.
 #include "../core/memory_ranges.h"
-#include "../solvers/dual_step.h"
+#include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
-#include "../solvers/solver_slice_steps.h"
 #include "../wavelets/vantel.h"
 
 namespace {
@@ -14,8 +13,7 @@ namespace {
 // whole cache lines across them, few enough to stay in the caches.
 const int SLAB_WIDTH = 64;
 // The most memory, in doubles, a group's intermediate approximation takes
-// (8 MB); one slice always fits.
-const std::size_t SLAB_DOUBLES = std::size_t(1) << 20;
+// is WORK_BLOCK_DOUBLES_MAXIMUM; one slice always fits.
 
 Region regionOf(const NdimData& view) {
     Region r;
@@ -39,8 +37,6 @@ Region vectorRegion(const vectorData<double>& v, const NdimData& slice, int d, i
 }
 
 bool validDimension(int d) { return d >= 0 && d < 4; }
-
-int minimum(int a, int b) { return a < b ? a : b; }
 
 // The fast paths visit elements in an order of their own; that gives the
 // plain results only when every element of x and wx is reached once and
@@ -91,18 +87,15 @@ void Vantel::allocateScratch() {
         const std::size_t n = static_cast<std::size_t>(xSize[d]);
         std::size_t width = e < 0 ? 1 : static_cast<std::size_t>(minimum(SLAB_WIDTH, xSize[e]));
         // Groups narrow for long vectors rather than take much memory.
-        if (width > 1 && width * n > SLAB_DOUBLES) width = n < SLAB_DOUBLES ? SLAB_DOUBLES / n : 1;
+        if (width > 1 && width * n > WORK_BLOCK_DOUBLES_MAXIMUM) {
+            width = n < WORK_BLOCK_DOUBLES_MAXIMUM ? WORK_BLOCK_DOUBLES_MAXIMUM / n : 1;
+        }
         slab = (width < 1 ? 1 : width) * n;
         // Lanes below d: positions of a group lie far apart, so its
         // approximations are kept in dense memory only.
         if (e >= 0 && e < d && width > 1) pack = slab;
     }
-    // Two wavelet dimensions: the last listed one is the wavelet buffer's
-    // step-1 dimension, across the layout of the caller's thresholds. The
-    // thresholding solver's tile, 32 rows of that buffer, is held with every
-    // such object.
-    const std::size_t dualTile = dims->size == 2 ? dualStepTileLength(wxSize[(*dims)[1]]) : 0;
-    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack, dualTile);
+    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack);
 }
 
 bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
@@ -191,7 +184,7 @@ void Vantel::transformGroup(NdimData& x, NdimData& wx, int direction, int along)
     for (int lane = 0; lane < count; ++lane) {
         NdimData xs = groupLane(x, lane, along);
         NdimData ws = groupLane(wx, lane, along);
-        transformSlice(*this, xs, ws, direction);
+        transformSlice(xs, ws, direction);
     }
 }
 

@@ -3,21 +3,34 @@
 //   min_S 1/2 |A S - Y|^2 + sum_j lambda_j |(W S)_j|   [and S >= 0],
 // given A'A and A'Y. The slices of S are the sources; the data term's
 // proximal step mixes them with M = (I + tau A'A)^-1, inverted once.
-#include <cstdlib>
+//
+// The solver is made of three steps over all sources: the grouping
+// (SourceGroups: which neighbouring sources each pass takes together), the
+// dual step (DualPass: the transform of the extrapolated sources, the
+// projection and the proximal argument) and the primal step (PrimalPass: the
+// mixing sum and the extrapolation). Its work arrays belong to
+// InversionArrays and GroupBuffers, which free them.
+#include <memory>
 
 #include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
 #include "../core/ndim_data_operations.h"
+#include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
+#include "../wavelets/vantel.h"
 #include "solver_constants.h"
 #include "solver_preconditions.h"
 #include "solver_slice_steps.h"
 #include "source_mixing.h"
-#include "../wavelets/vantel.h"
 
 namespace {
 
-int minimum(int a, int b) { return a < b ? a : b; }
+const double tau = solverConstants::tau;
+const double theta = solverConstants::theta;
+const double onePlusTau = 1.0 + tau;
+const double minusTau = -tau;
+const double onePlusTheta = 1.0 + theta;
+const double minusTheta = -theta;
 
 // xb <- sum over k of c(k) * B_k, c being column i of M: one pass for the
 // first two terms, then one accumulating pass per further source.
@@ -103,192 +116,233 @@ private:
     SourceMixing mixing_;
 };
 
+// The work arrays every call needs, made in this order before anything is
+// computed; signDual only with the sign constraint.
+struct InversionArrays {
+    InversionArrays(const NdimData& AtA, const NdimData& S, const int* wxSize, bool nonNegative)
+        : mix(AtA.numDims, AtA.sizes, nullptr, nullptr),
+          primal(4, S.sizes, nullptr, nullptr),
+          proxInput(4, S.sizes, nullptr, nullptr),
+          signDual(nonNegative ? new NdimData(4, S.sizes, nullptr, nullptr) : nullptr),
+          dual(4, wxSize, nullptr, nullptr) {}
+
+    bool failed() const {
+        return mix.allocationFailed() || primal.allocationFailed() || proxInput.allocationFailed() ||
+               (signDual != nullptr && signDual->allocationFailed()) || dual.allocationFailed();
+    }
+
+    NdimData mix;        // M = (I + tau A'A)^-1
+    NdimData primal;     // r, the latest primal iterate
+    NdimData proxInput;  // B, the argument of the next proximal step
+    std::unique_ptr<NdimData> signDual;  // p
+    NdimData dual;       // u, for all sources at once
+};
+
+// mix <- I + tau A'A, then inverted in place; false when the inversion's
+// work vectors could not be had (reported).
+bool formMixingMatrix(NdimData& mix, const NdimData& AtA) {
+    for (int k = 0; k < AtA.numel; ++k) mix.data[k] = AtA.data[k] * tau;
+    const int m = AtA.sizes[0];
+    for (int j = 0; j < m; ++j) mix.data[j * (m + 1)] += 1.0;
+    return gaussInversion(&mix, nullptr) == 0;
+}
+
+// The grouping: sources are taken in groups of neighbours when one wavelet
+// dimension leaves them side by side along another dimension, one at a time
+// otherwise. Every pass treats each source on its own, so the grouping
+// changes no value.
+struct SourceGroups {
+    SourceGroups(const Vantel& object, const NdimData& S)
+        : along(object.groupDimension()),
+          // The dual step pays for groups when neighbouring sources are
+          // neighbours in memory; sources that are each contiguous already
+          // are best taken one by one.
+          width((along < 0 || S.steps[along] != 1) ? 1 : object.groupWidth(MIXING_LANES)),
+          // The primal step mixes neighbouring sources together whatever
+          // their layout: one sweep over the proximal arguments per group
+          // instead of one per source.
+          mixingWidth(along < 0 ? 1 : minimum(MIXING_LANES, object.xSize[along])),
+          extent(along < 0 ? 1 : object.xSize[along]) {}
+
+    bool grouped() const { return width > 1; }
+    bool groupedMixing() const { return mixingWidth > 1; }  // whenever grouped, and more often
+    // The dimension along which the dual step's groups are transformed.
+    int transformAlong() const { return grouped() ? along : -1; }
+
+    // The sources of a group at most `widest` wide (1: one at a time) from
+    // `first`, and a view of them.
+    int countFrom(int first, int widest) const { return widest > 1 ? minimum(widest, extent - first % extent) : 1; }
+    NdimData of(const NdimData& a, const vectorData<int>& dims, int first, int count, int widest) const {
+        return sliceGroup(a, dims, first, count, widest > 1 ? along : -1);
+    }
+
+    const int along;
+    const int width;        // of the dual step's groups
+    const int mixingWidth;  // of the primal step's groups
+    const int extent;       // of the sources along `along`
+};
+
+// Every group of at most `widest` sources, in order.
+template <class Step>
+void forEachGroup(const SourceGroups& groups, int numSlices, int widest, Step step) {
+    for (int i = 0; i < numSlices;) {
+        const int count = groups.countFrom(i, widest);
+        step(i, count);
+        i += count;
+    }
+}
+
+// The work arrays of grouped sources, made after InversionArrays: the
+// direct- and wavelet-domain scratch of a dual-step group, and the primal
+// step's coefficients.
+struct GroupBuffers {
+    GroupBuffers(const Vantel& object, const SourceGroups& groups, const NdimData& mix, const NdimData& proxInput) {
+        if (!groups.groupedMixing()) return;
+        const int d = (*object.dims)[0];
+        if (groups.grouped()) {
+            int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
+            sizes[d] = object.xSize[d];
+            sizes[groups.along] = groups.width;
+            xb.reset(new NdimData(4, sizes, nullptr, nullptr));
+            sizes[d] = object.wxSize[d];
+            wb.reset(new NdimData(4, sizes, nullptr, nullptr));
+        }
+        mixing.reset(new GroupMixing(mix, proxInput, *object.dims, object.numSlices, object.xSize[d], d));
+    }
+
+    bool failed() const {
+        return (xb != nullptr && xb->allocationFailed()) || (wb != nullptr && wb->allocationFailed()) ||
+               (mixing != nullptr && !mixing->ready());
+    }
+
+    std::unique_ptr<NdimData> xb;
+    std::unique_ptr<NdimData> wb;
+    std::unique_ptr<GroupMixing> mixing;
+};
+
+// The two steps on the views of one call.
+class InversionSteps {
+public:
+    InversionSteps(Vantel& object, NdimData& S, const NdimData& AtY, const NdimData& thresholds, bool nonNegative,
+                   InversionArrays& arrays, const SourceGroups& groups, GroupBuffers& buffers)
+        : object_(object), dims_(*object.dims), S_(S), AtY_(AtY), thresholds_(thresholds),
+          nonNegative_(nonNegative), arrays_(arrays), groups_(groups), buffers_(buffers) {}
+
+    // The dual step of every source: u <- clip[u + tau W s] and, with the
+    // sign constraint, p <- negpart[p + tau s], then the proximal argument.
+    // The first one starts from W S0 with S0 itself as the extrapolated
+    // point: u <- clip[(1 + tau) W s].
+    void dualPass(bool first) {
+        forEachGroup(groups_, object_.numSlices, groups_.width,
+                     [&](int i, int count) { dualStep(i, count, first); });
+    }
+
+    // The primal step of every source: xb <- the mixing sum, then
+    // s <- (1 + theta) xb - theta r and r <- xb; the last one leaves r and
+    // makes s non-negative with the sign constraint: it is the result.
+    void primalPass(bool last) {
+        forEachGroup(groups_, object_.numSlices, groups_.mixingWidth,
+                     [&](int i, int count) { primalStep(i, count, last); });
+    }
+
+private:
+    NdimData dualGroup(const NdimData& a, int first, int count) const {
+        return groups_.of(a, dims_, first, count, groups_.width);
+    }
+    NdimData mixingGroup(const NdimData& a, int first, int count) const {
+        return groups_.of(a, dims_, first, count, groups_.mixingWidth);
+    }
+    // A group buffer restricted to the group's sources, or the object's
+    // one-slice buffer.
+    NdimData xbOf(int count) const {
+        return groups_.grouped() ? groupPart(*buffers_.xb, count, groups_.along) : object_.get_current_x_slice();
+    }
+    NdimData wbOf(int count) const {
+        return groups_.grouped() ? groupPart(*buffers_.wb, count, groups_.along) : object_.get_current_wx_slice();
+    }
+
+    void dualStep(int i, int count, bool first) {
+        NdimData s = dualGroup(S_, i, count);
+        NdimData u = dualGroup(arrays_.dual, i, count);
+        NdimData b = dualGroup(arrays_.proxInput, i, count);
+        const NdimData r = dualGroup(arrays_.primal, i, count);
+        const NdimData a = dualGroup(AtY_, i, count);
+        const NdimData ts = dualGroup(thresholds_, i, count);
+        NdimData xb = xbOf(count);
+        const int along = groups_.transformAlong();
+
+        if (first) {
+            object_.transformGroup(s, u, 1, along);
+            (onePlusTau * u).LinfProjectTo(u, ts, 1.0);
+        } else {
+            NdimData wb = wbOf(count);
+            object_.transformGroup(s, wb, 1, along);
+            (1.0 * u + tau * wb).LinfProjectTo(u, ts, 1.0);
+        }
+        // b <- r - tau W'u [- tau p] + tau a: the argument of the next proximal step.
+        if (nonNegative_) {
+            NdimData p = dualGroup(*arrays_.signDual, i, count);
+            (1.0 * p + tau * s).negativePartTo(p);
+            object_.transformGroup(xb, u, -1, along);
+            (1.0 * r + minusTau * xb + minusTau * p + tau * a).computeTo(b);
+        } else {
+            object_.transformGroup(xb, u, -1, along);
+            (1.0 * r + minusTau * xb + tau * a).computeTo(b);
+        }
+    }
+
+    void primalStep(int i, int count, bool last) {
+        NdimData s = mixingGroup(S_, i, count);
+        NdimData r = mixingGroup(arrays_.primal, i, count);
+        const bool positivePart = last && nonNegative_;
+        if (groups_.groupedMixing()) {
+            buffers_.mixing->run(i, count, groups_.along, s, r, !last, positivePart, onePlusTheta, minusTheta);
+            return;
+        }
+        NdimData xb = object_.get_current_x_slice();
+        mixSources(arrays_.mix, arrays_.proxInput, dims_, object_.numSlices, i, xb);
+        if (positivePart) {
+            (onePlusTheta * xb + minusTheta * r).positivePartTo(s);
+        } else {
+            (onePlusTheta * xb + minusTheta * r).computeTo(s);
+        }
+        if (!last) (1.0 * xb).computeTo(r);
+    }
+
+    Vantel& object_;
+    const vectorData<int>& dims_;
+    NdimData& S_;
+    const NdimData& AtY_;
+    const NdimData& thresholds_;
+    const bool nonNegative_;
+    InversionArrays& arrays_;
+    const SourceGroups& groups_;
+    GroupBuffers& buffers_;
+};
+
 }  // namespace
 
 int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
                               const int& maxIterations, bool nonNegative) {
-    if (refuseSolverCall(*this) != 0) return 1;
-
-    const double tau = solverConstants::tau;
-    const double theta = solverConstants::theta;
-    const double onePlusTau = 1.0 + tau;
-    const double minusTau = -tau;
-    const double onePlusTheta = 1.0 + theta;
-    const double minusTheta = -theta;
+    if (refuseSolverCall(*this) != RAN) return REFUSED;
 
     // Every work array is made before anything is computed: when one cannot
     // be had (reported by the allocation), S is returned as it came.
-    NdimData mix(AtA.numDims, AtA.sizes, nullptr, nullptr);
-    NdimData primal(4, S.sizes, nullptr, nullptr);
-    NdimData proxInput(4, S.sizes, nullptr, nullptr);
-    NdimData* signDual = nullptr;
-    if (nonNegative) signDual = new NdimData(4, S.sizes, nullptr, nullptr);
-    NdimData dual(4, wxSize, nullptr, nullptr);
-    if (mix.allocationFailed() || primal.allocationFailed() || proxInput.allocationFailed() ||
-        (signDual != nullptr && signDual->allocationFailed()) || dual.allocationFailed()) {
-        delete signDual;
-        return 2;
-    }
+    InversionArrays arrays(AtA, S, wxSize, nonNegative);
+    if (arrays.failed()) return NO_WORK_MEMORY;
+    if (!formMixingMatrix(arrays.mix, AtA)) return NO_WORK_MEMORY;
+    copyBlock(S, arrays.primal, S.numel);
+    if (nonNegative) copyBlock(S, *arrays.signDual, S.numel);
+    const SourceGroups groups(*this, S);
+    GroupBuffers buffers(*this, groups, arrays.mix, arrays.proxInput);
+    if (buffers.failed()) return NO_WORK_MEMORY;
 
-    for (int k = 0; k < AtA.numel; ++k) mix.data[k] = AtA.data[k] * tau;
-    const int m = AtA.sizes[0];
-    for (int j = 0; j < m; ++j) mix.data[j * (m + 1)] += 1.0;
-    if (gaussInversion(&mix, nullptr) != 0) {
-        delete signDual;
-        return 2;
-    }
-
-    copyBlock(S, primal, S.numel);
-    if (nonNegative) copyBlock(S, *signDual, S.numel);
-
-    // b <- r - tau W'u [- tau p] + tau a: the argument of the next proximal step.
-    auto proximalArgument = [&](NdimData& b, const NdimData& r, const NdimData& xb, const NdimData& p,
-                                const NdimData& a) {
-        if (nonNegative) {
-            (1.0 * r + minusTau * xb + minusTau * p + tau * a).computeTo(b);
-        } else {
-            (1.0 * r + minusTau * xb + tau * a).computeTo(b);
-        }
-    };
-    // Sources are taken in groups of neighbours when one wavelet dimension
-    // leaves them side by side in memory (one at a time otherwise, with the
-    // one-slice buffers as scratch). Every pass treats each source on its own, so the
-    // grouping changes no value.
-    // Grouping pays when neighbouring sources are neighbours in memory;
-    // sources that are each contiguous already are best taken one by one.
-    const int along = groupDimension();
-    const int width = (along < 0 || S.steps[along] != 1) ? 1 : groupWidth(MIXING_LANES);
-    const bool grouped = width > 1;
-    // The primal step mixes neighbouring sources together whatever their
-    // layout: one sweep over the proximal arguments per group instead of one
-    // per source.
-    const int mixingWidth = along < 0 ? 1 : minimum(MIXING_LANES, xSize[along]);
-    const bool groupedMixing = mixingWidth > 1;  // whenever grouped, and more often
-    NdimData* xbGroup = nullptr;
-    NdimData* wbGroup = nullptr;
-    GroupMixing* groupMixing = nullptr;
-    if (groupedMixing) {
-        const int d = (*dims)[0];
-        if (grouped) {
-            int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
-            sizes[d] = xSize[d];
-            sizes[along] = width;
-            xbGroup = new NdimData(4, sizes, nullptr, nullptr);
-            sizes[d] = wxSize[d];
-            wbGroup = new NdimData(4, sizes, nullptr, nullptr);
-        }
-        groupMixing = new GroupMixing(mix, proxInput, *dims, numSlices, xSize[d], d);
-        // Like every other work array, refused before anything is computed.
-        if ((grouped && (xbGroup->allocationFailed() || wbGroup->allocationFailed())) || !groupMixing->ready()) {
-            delete groupMixing;
-            delete wbGroup;
-            delete xbGroup;
-            delete signDual;
-            return 2;
-        }
-    }
-    // The sources of a group at most `widest` wide (1: one at a time) from
-    // `first`, and views of them: of the dual step's groups (width), and of
-    // the primal step's (mixingWidth).
-    auto sourcesFrom = [&](int first, int widest) {
-        return widest > 1 ? minimum(widest, xSize[along] - first % xSize[along]) : 1;
-    };
-    auto sourcesOf = [&](const NdimData& a, int first, int count, int widest) {
-        return sliceGroup(a, *dims, first, count, widest > 1 ? along : -1);
-    };
-    auto countFrom = [&](int first) { return sourcesFrom(first, width); };
-    auto group = [&](const NdimData& a, int first, int count) { return sourcesOf(a, first, count, width); };
-    auto mixingCountFrom = [&](int first) { return sourcesFrom(first, mixingWidth); };
-    auto mixingGroup = [&](const NdimData& a, int first, int count) { return sourcesOf(a, first, count, mixingWidth); };
-    auto xbOf = [&](int count) { return grouped ? groupPart(*xbGroup, count, along) : get_current_x_slice(); };
-    auto wbOf = [&](int count) { return grouped ? groupPart(*wbGroup, count, along) : get_current_wx_slice(); };
-    // p of the group; an empty view, never read, without the sign constraint.
-    auto signDualOf = [&](int first, int count) {
-        if (nonNegative) return group(*signDual, first, count);
-        return NdimData();
-    };
-    const int groupAlong = grouped ? along : -1;
-
-    // First dual step, from W S0 with S0 itself as the extrapolated point.
-    for (int i = 0; i < numSlices;) {
-        const int count = countFrom(i);
-        NdimData s = group(S, i, count);
-        NdimData u = group(dual, i, count);
-        NdimData b = group(proxInput, i, count);
-        const NdimData r = group(primal, i, count);
-        const NdimData a = group(AtY, i, count);
-        const NdimData ts = group(thresholds, i, count);
-        NdimData xb = xbOf(count);
-        NdimData p = signDualOf(i, count);
-
-        transformGroup(s, u, 1, groupAlong);
-        (onePlusTau * u).LinfProjectTo(u, ts, 1.0);
-        if (nonNegative) (1.0 * p + tau * s).negativePartTo(p);
-        transformGroup(xb, u, -1, groupAlong);
-        proximalArgument(b, r, xb, p, a);
-        i += count;
-    }
-
+    InversionSteps steps(*this, S, AtY, thresholds, nonNegative, arrays, groups, buffers);
+    steps.dualPass(true);
     for (int iteration = 1; iteration < maxIterations; ++iteration) {
-        // Primal step for every source, then extrapolation into S.
-        for (int i = 0; i < numSlices;) {
-            const int count = mixingCountFrom(i);
-            NdimData s = mixingGroup(S, i, count);
-            NdimData r = mixingGroup(primal, i, count);
-            if (groupedMixing) {
-                groupMixing->run(i, count, along, s, r, true, false, onePlusTheta, minusTheta);
-            } else {
-                NdimData xb = get_current_x_slice();
-                mixSources(mix, proxInput, *dims, numSlices, i, xb);
-                (onePlusTheta * xb + minusTheta * r).computeTo(s);
-                (1.0 * xb).computeTo(r);
-            }
-            i += count;
-        }
-        // Dual step at the extrapolated sources.
-        for (int i = 0; i < numSlices;) {
-            const int count = countFrom(i);
-            NdimData s = group(S, i, count);
-            const NdimData r = group(primal, i, count);
-            NdimData b = group(proxInput, i, count);
-            const NdimData a = group(AtY, i, count);
-            NdimData u = group(dual, i, count);
-            const NdimData ts = group(thresholds, i, count);
-            NdimData xb = xbOf(count);
-            NdimData wb = wbOf(count);
-            NdimData p = signDualOf(i, count);
-
-            transformGroup(s, wb, 1, groupAlong);
-            (1.0 * u + tau * wb).LinfProjectTo(u, ts, 1.0);
-            if (nonNegative) (1.0 * p + tau * s).negativePartTo(p);
-            transformGroup(xb, u, -1, groupAlong);
-            proximalArgument(b, r, xb, p, a);
-            i += count;
-        }
+        steps.primalPass(false);
+        steps.dualPass(false);
     }
-
-    // Last primal step; its extrapolated point is the result.
-    for (int i = 0; i < numSlices;) {
-        const int count = mixingCountFrom(i);
-        NdimData s = mixingGroup(S, i, count);
-        NdimData r = mixingGroup(primal, i, count);
-        if (groupedMixing) {
-            groupMixing->run(i, count, along, s, r, false, nonNegative, onePlusTheta, minusTheta);
-        } else {
-            NdimData xb = get_current_x_slice();
-            mixSources(mix, proxInput, *dims, numSlices, i, xb);
-            if (nonNegative) {
-                (onePlusTheta * xb + minusTheta * r).positivePartTo(s);
-            } else {
-                (onePlusTheta * xb + minusTheta * r).computeTo(s);
-            }
-        }
-        i += count;
-    }
-
-    delete groupMixing;
-    delete wbGroup;
-    delete xbGroup;
-    delete signDual;
-    return 0;
+    steps.primalPass(true);
+    return RAN;
 }

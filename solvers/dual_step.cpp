@@ -4,6 +4,7 @@
 
 #include "../core/memory_ranges.h"
 #include "../core/prefetch.h"
+#include "../core/work_bounds.h"
 
 // Elements are read and written at their own position only, so the inner
 // loops carry no dependence from one element to the next, even where next
@@ -33,7 +34,6 @@ const int BLOCK_ROWS = 32;
 const int BLOCK_ROWS_MINIMUM = 8;
 const int LINE = 8;
 const int ROW_PADDING = LINE;
-const std::size_t BLOCK_DOUBLES_MAXIMUM = std::size_t(1) << 20;
 const int TILE_ROWS = 32;
 const int TILE_LENGTH = 64;
 
@@ -81,8 +81,6 @@ struct Shape {
     Offset along;
     Offset across;
 };
-
-int minimum(int a, int b) { return a < b ? a : b; }
 
 // Rows `first` to first + rows - 1, elements `from` to from + length - 1.
 struct Block {
@@ -195,8 +193,8 @@ std::size_t dualStepTileLength(int rowLength) {
     if (rowLength < 1) return 0;
     const std::size_t stride = static_cast<std::size_t>(rowLength) + ROW_PADDING;
     // Compared before multiplying: a 32-bit size_t would wrap.
-    if (stride <= BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS) return BLOCK_ROWS * stride;
-    return stride <= BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS_MINIMUM ? BLOCK_ROWS_MINIMUM * stride : 0;
+    if (stride <= WORK_BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS) return BLOCK_ROWS * stride;
+    return stride <= WORK_BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS_MINIMUM ? BLOCK_ROWS_MINIMUM * stride : 0;
 }
 
 bool runDualStep(const DualStep& s) {

@@ -6,8 +6,8 @@
 // sums from 0.0 in term order, the clip with the upper bound first); only
 // the order in which elements are visited differs, and every element is read
 // and written at its own position.
-#ifndef VANTEL_WAVELETS_DUAL_STEP_H
-#define VANTEL_WAVELETS_DUAL_STEP_H
+#ifndef VANTEL_SOLVERS_DUAL_STEP_H
+#define VANTEL_SOLVERS_DUAL_STEP_H
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 // Step and extrapolation weight of the inversion solver. The 32-bit x86
 // build uses its own pair; every other build uses the 64-bit pair. A build
 // setting (VANTEL_SOLVER_CONSTANTS_64 or _32) may force either set.
-#ifndef VANTEL_WAVELETS_SOLVER_CONSTANTS_H
-#define VANTEL_WAVELETS_SOLVER_CONSTANTS_H
+#ifndef VANTEL_SOLVERS_SOLVER_CONSTANTS_H
+#define VANTEL_SOLVERS_SOLVER_CONSTANTS_H
 
 #if defined(VANTEL_SOLVER_CONSTANTS_64) && defined(VANTEL_SOLVER_CONSTANTS_32)
 #error "choose one set of solver constants"

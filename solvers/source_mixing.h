@@ -6,8 +6,8 @@
 // extrapolated source s and, inside the iterations, of the primal iterate r.
 // Reading the proximal arguments of all sources at one sample together
 // replaces one pass over all of them per source.
-#ifndef VANTEL_WAVELETS_SOURCE_MIXING_H
-#define VANTEL_WAVELETS_SOURCE_MIXING_H
+#ifndef VANTEL_SOLVERS_SOURCE_MIXING_H
+#define VANTEL_SOLVERS_SOURCE_MIXING_H
 
 #include <cstddef>
 

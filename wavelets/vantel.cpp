@@ -87,24 +87,24 @@ int Vantel::scaleFactor(int position) const {
 int Vantel::refuseUnsoundRequest(const NdimData& data) const {
     if (dims->size == 0) {
         consolePrintf("ERROR: at least one wavelet dimension must be given.\n");
-        return 11;
+        return NO_DIMENSION;
     }
     if (L < 0 || L > MAX_SCALES) {
         consolePrintf("ERROR: the number of scales L must lie between 0 and %i (L = %i).\n", MAX_SCALES, L);
-        return 12;
+        return SCALES_OUT_OF_RANGE;
     }
     if (L == 0 && dims->size > 1) {
         consolePrintf("ERROR: wavelets along several dimensions need at least one scale (L = 0).\n");
-        return 13;
+        return SEVERAL_DIMENSIONS_WITHOUT_SCALE;
     }
     for (int i = 0; i < dims->size; ++i) {
         const int d = (*dims)[i];
         if (data.sizes[d] < 1) {
             consolePrintf("ERROR: dimension %i is empty and cannot be transformed.\n", d + 1);
-            return 14;
+            return EMPTY_DIMENSION;
         }
     }
-    return 0;
+    return SIZED;
 }
 
 bool Vantel::allocationFailed() const {
@@ -147,7 +147,7 @@ int Vantel::refuseTooLarge(const NdimData& data, const int& direction) const {
     }
     fits = fits && wholeDirect < EXTENT_PRODUCT_TOO_LARGE && wholeWave < EXTENT_PRODUCT_TOO_LARGE &&
            work < EXTENT_PRODUCT_TOO_LARGE && sliceWave < EXTENT_PRODUCT_TOO_LARGE;
-    if (fits) return 0;
+    if (fits) return SIZED;
     consolePrintf(
         "ERROR: the wavelet domain of this array would be too large (L = %i): extents, element counts and work "
         "buffers up to %i elements are supported.\n",
@@ -175,7 +175,7 @@ int Vantel::setSizes(const NdimData& data, const int& direction, const bool& all
         const int d = (*dims)[i];
         if (d < 0 || d >= MAX_DIMS) {
             consolePrintf("ERROR: Wavelets can only be performed on dimensions 1 to %i.\n", MAX_DIMS);
-            return 10;
+            return DIMENSION_OUT_OF_RANGE_OR_TWICE;
         }
     }
     int listed[MAX_DIMS] = {0, 0, 0, 0};
@@ -183,17 +183,17 @@ int Vantel::setSizes(const NdimData& data, const int& direction, const bool& all
     for (int d = 0; d < MAX_DIMS; ++d) {
         if (listed[d] > 1) {
             consolePrintf("ERROR: cannot perform more one wavelet transform on dimension %i.\n", d + 1);
-            return 10;
+            return DIMENSION_OUT_OF_RANGE_OR_TWICE;
         }
     }
     // Requests with no sound result are refused before anything divides by
     // an extent or a scale factor; the object then stays unsized.
     const int refused = refuseUnsoundRequest(data);
-    if (refused != 0) return refused;
+    if (refused != SIZED) return refused;
 
     numSlices = data.getNumSlices(*dims);
     const int status = checkConsistency(data, direction);
-    if (status != 0) return status;
+    if (status != SIZED) return status;
     // Sizes whose products leave the int range would overflow every index.
     if (refuseTooLarge(data, direction) != 0) {
         numSlices = 0;
@@ -222,7 +222,7 @@ int Vantel::setSizes(const NdimData& data, const int& direction, const bool& all
         forgetSizes();
         return OUT_OF_MEMORY;
     }
-    return 0;
+    return SIZED;
 }
 
 int Vantel::checkConsistency(const NdimData& data, const int& direction) {
@@ -235,24 +235,24 @@ int Vantel::checkConsistency(const NdimData& data, const int& direction) {
             if (ratio != std::floor(ratio)) {
                 consolePrintf("ERROR: dimension %i must be a multiple of 2^(L).\n(%i not a multiple of %i)\n", d + 1,
                               c, static_cast<int>(powerOfTwo));
-                return 1;
+                return NOT_MULTIPLE_OF_SCALES;
             }
         } else {
             const int f = scaleFactor(i);
             // A factor below 1 (L out of range) fits no extent; never divide by it.
             if (f < 1 || c % f != 0) {
                 consolePrintf("ERROR: dimension %i is not consistent with L-scaled backward transform.\n", d + 1);
-                return 3;
+                return NOT_BACKWARD_CONSISTENT;
             }
             const double ratio = (c / f) / powerOfTwo;
             if (ratio != std::floor(ratio)) {
                 consolePrintf("ERROR: dimension %i in the direct domain should have been a multiple of 2^(L).\n",
                               d + 1);
-                return 4;
+                return DIRECT_NOT_MULTIPLE_OF_SCALES;
             }
         }
     }
-    return 0;
+    return SIZED;
 }
 
 void Vantel::createMemory(bool allocateAll) {
@@ -298,11 +298,14 @@ NdimData* Vantel::makeSliceBuffer(const int* sizes) const {
     return new NdimData(MAX_DIMS, sizes, nullptr, steps);
 }
 
+bool Vantel::refuseUnsized() const {
+    if (numSlices != 0) return false;
+    consolePrintf("C CODE ERROR: Sizes must be initialized before using wavelets");
+    return true;
+}
+
 bool Vantel::isWaveSize(NdimData& data) {
-    if (numSlices == 0) {
-        consolePrintf("C CODE ERROR: Sizes must be initialized before using wavelets");
-        return false;
-    }
+    if (refuseUnsized()) return false;
     for (int k = 0; k < MAX_DIMS; ++k) {
         const int expected = k < data.numDims ? data.sizes[k] : 1;
         if (wxSize[k] != expected) return false;

@@ -40,16 +40,31 @@ public:
     void setThreads(int requested);
     int threadCount() const { return threads_; }
 
-    // Refusals of sizing beyond those of 10, 1, 3 and 4: extents, element
-    // counts or buffers beyond the int range; memory that could not be had.
-    static constexpr int SIZES_TOO_LARGE = 15;
-    static constexpr int OUT_OF_MEMORY = 16;
+    // What setSizes returns. Each refusal prints its own message.
+    enum SizingStatus {
+        SIZED = 0,
+        NOT_MULTIPLE_OF_SCALES = 1,          // forward: an extent not a multiple of 2^L
+        NOT_BACKWARD_CONSISTENT = 3,         // backward: an extent not a multiple of its factor
+        DIRECT_NOT_MULTIPLE_OF_SCALES = 4,   // backward: the direct extent not a multiple of 2^L
+        DIMENSION_OUT_OF_RANGE_OR_TWICE = 10,
+        NO_DIMENSION = 11,
+        SCALES_OUT_OF_RANGE = 12,            // L outside 0..30
+        SEVERAL_DIMENSIONS_WITHOUT_SCALE = 13,
+        EMPTY_DIMENSION = 14,
+        SIZES_TOO_LARGE = 15,                // extents, element counts or buffers beyond the int range
+        OUT_OF_MEMORY = 16,
+    };
 
-    // Sizing: data is x when direction > 0 and wx otherwise. Returns 0, or
-    // 10, 1, 3, 4 (see the messages in the implementation), or 11 to 14 for
-    // requests without a sound result (no dimension listed, L outside 0..30,
-    // L = 0 with several dimensions, an empty listed dimension), or 15, 16.
-    // After 15 and 16 the object is unsized, as it was constructed.
+    // What the driver and the solvers return.
+    enum RunStatus {
+        RAN = 0,
+        REFUSED = 1,         // unsized object (solvers: or a call they cannot serve), reported
+        NO_WORK_MEMORY = 2,  // a solver's work array could not be had, reported; nothing written
+    };
+
+    // Sizing: data is x when direction > 0 and wx otherwise; returns a
+    // SizingStatus. After SIZES_TOO_LARGE and OUT_OF_MEMORY the object is
+    // unsized, as it was constructed.
     int setSizes(const NdimData& data, const int& direction, const bool& allocateAll);
     int checkConsistency(const NdimData& data, const int& direction);
     void createMemory(bool allocateAll);
@@ -68,15 +83,35 @@ public:
     // Whole-array transform, slice by slice; x is always the direct domain.
     int wavelets(NdimData& x, NdimData& wx, const int& direction);
 
-    // Statuses above 10 refuse the request itself (dimension list, L, an
-    // empty or too large extent, memory) before any extent is compared.
-    static bool refusedTheRequest(int status) { return status > 10; }
+    // Statuses above DIMENSION_OUT_OF_RANGE_OR_TWICE refuse the request itself
+    // (dimension list, L, an empty or too large extent, memory) before any
+    // extent is compared.
+    static bool refusedTheRequest(int status) { return status > DIMENSION_OUT_OF_RANGE_OR_TWICE; }
 
-    // Solvers; both return 1 when the object is not sized, 2 when their work
-    // arrays could not be allocated (reported, nothing written), 0 otherwise.
+    // Prints "C CODE ERROR: Sizes must be initialized before using wavelets"
+    // and answers true when the object is not sized.
+    bool refuseUnsized() const;
+
+    // Solvers; both return a RunStatus.
     int analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations);
     int analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& AtY, const NdimData& thresholds,
                           const int& maxIterations, bool nonNegative);
+
+    // The transform as the solvers use it, on the object's sizes.
+    //
+    // The slice transform that fits the dimension list (one or two wavelet
+    // dimensions), chosen at every call: direction 1 writes wxSlice from
+    // xSlice, -1 writes xSlice from wxSlice.
+    void transformSlice(NdimData& xSlice, NdimData& wxSlice, int direction);
+    // The dimension along which consecutive slices lie side by side (-1 when
+    // slices are not grouped: two wavelet dimensions, or no other dimension
+    // of more than one element), and the widest group, at most `limit`, that
+    // transformGroup takes at once.
+    int groupDimension() const;
+    int groupWidth(int limit) const;
+    // The slice transform of every slice of a group (slice_groups.h) along
+    // `along`; along -1: one slice.
+    void transformGroup(NdimData& x, NdimData& wx, int direction, int along);
 
 private:
     // A copy for a worker thread: the same filters, list and sizes, with
@@ -126,13 +161,6 @@ private:
     // One wavelet dimension: a group of neighbouring slices along one other
     // dimension (slice_groups.h) at once, when it fits.
     bool fastSlab1D(const NdimData& x, const NdimData& wx, int direction);
-    // The dimension along which consecutive slices lie side by side (-1 when
-    // slices are not grouped), and the widest group, at most `limit`, the
-    // scratch serves.
-    int groupDimension() const;
-    int groupWidth(int limit) const;
-    // The slice transform of every slice of a group; along -1: one slice.
-    void transformGroup(NdimData& x, NdimData& wx, int direction, int along);
     // Sizes the scratch for the extents of the sized array.
     void allocateScratch();
 

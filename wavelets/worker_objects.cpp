@@ -81,8 +81,7 @@ bool Vantel::usableLike(const Vantel& source) const {
            (mine.offsets != nullptr) == (theirs.offsets != nullptr) &&
            (mine.tile != nullptr) == (theirs.tile != nullptr) &&
            scratch_.slabCapacity() == source.scratch_.slabCapacity() &&
-           scratch_.packCapacity() == source.scratch_.packCapacity() &&
-           scratch_.dualTileCapacity() == source.scratch_.dualTileCapacity();
+           scratch_.packCapacity() == source.scratch_.packCapacity();
 }
 
 void Vantel::setThreads(int requested) {
@@ -128,10 +127,8 @@ void Vantel::transformSlices(NdimData& x, NdimData& wx, int direction, int first
         const int count = e < 0 ? 1 : std::min(std::min(width, xSize[e] - s % xSize[e]), end - s);
         NdimData xs = sliceGroup(x, *dims, s, count, e);
         NdimData ws = sliceGroup(wx, *dims, s, count, e);
-        if (e < 0 && dims->size == 1) {
-            sliceWavelets_1D(xs, ws, direction);
-        } else if (e < 0) {
-            sliceWavelets_2D(xs, ws, direction);
+        if (e < 0) {
+            transformSlice(xs, ws, direction);
         } else {
             transformGroup(xs, ws, direction, e);
         }
