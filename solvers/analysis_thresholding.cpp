@@ -3,6 +3,8 @@
 // with a fixed number of iterations. The result is s = x - W'u.
 #include <cmath>
 #include <memory>
+#include <new>
+#include <vector>
 #include <utility>
 
 #include "../core/allocation.h"
@@ -42,80 +44,121 @@ void projectAndExtrapolate(const OptionalDoubles& tile, NdimData& dual, const Nd
     if (next) (onePlusBeta * dual + minusBeta * *prior).computeTo(*next);
 }
 
+// What one thread needs to solve slices on an object: the previous and the
+// saved dual iterate, one wavelet-domain slice each (a single projection
+// needs neither), and the tile of the dual step. Both iterates are owned
+// and, in an object that solves many slices, serve all of them.
+struct ThresholdingWork {
+    std::unique_ptr<NdimData> previous;
+    std::unique_ptr<NdimData> saved;
+    OptionalDoubles tile;
+
+    // False when an iterate could not be had (reported by the allocation,
+    // unless quiet).
+    bool make(Vantel& object, bool iterating) {
+        if (iterating) {
+            previous.reset(new NdimData(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()));
+            saved.reset(new NdimData(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()));
+            if (previous->allocationFailed() || saved->allocationFailed()) return false;
+        }
+        // Two wavelet dimensions: the last listed one is the wavelet buffer's
+        // step-1 dimension, across the layout of the caller's thresholds,
+        // which the dual step gathers in this tile.
+        const vectorData<int>& dims = *object.dims;
+        tile.allocate(dims.size == 2 ? dualStepTileLength(object.wxSize[dims[1]]) : 0);
+        return true;
+    }
+};
+
+// Slice i of y from slice i of x, in the object's wavelet buffer and work.
+void solveSlice(Vantel& object, ThresholdingWork& work, NdimData& x, NdimData& y, const NdimData& thresholds,
+                int maxIterations, int i) {
+    const vectorData<int>& dims = *object.dims;
+    const OptionalDoubles& tile = work.tile;
+    NdimData xs = x.getSlice(dims, i);
+    NdimData ys = y.getSlice(dims, i);
+    NdimData u = object.get_current_wx_slice();
+    const int n_w = u.numel;
+    const NdimData ts = thresholds.getSlice(dims, i);
+    NdimData v;
+    NdimData z;
+
+    // The three dual iterates change buffers by pointer instead of by
+    // block copies: between iterations *dual is free, *prior holds the
+    // iterate before extrapolation and *point the extrapolated point,
+    // with the values the copies would have left there.
+    NdimData* dual = &u;
+    NdimData* prior = &v;
+    NdimData* point = &z;
+    double t = 1.0;
+    double onePlusBeta = 0.0;
+    double minusBeta = 0.0;
+
+    object.transformSlice(xs, u, 1);
+    if (maxIterations > 1) {
+        v = work.previous->getSlice(dims, 0);
+        z = work.saved->getSlice(dims, 0);
+        // Taken before the projection; the first iteration weighs it by 0.
+        copyBlock(u, v, n_w);
+        nextMomentum(t, onePlusBeta, minusBeta);
+        // The projection with the first iteration's extrapolated point.
+        projectAndExtrapolate(tile, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
+        std::swap(dual, prior);
+    } else {
+        projectAndExtrapolate(tile, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
+    }
+
+    for (int iteration = 1; iteration < maxIterations; ++iteration) {
+        object.transformSlice(ys, *point, -1);
+        (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
+        object.transformSlice(ys, *dual, 1);  // gradient of the dual objective
+        if (iteration + 1 < maxIterations) {
+            // The projection, then the next iteration's extrapolated point.
+            nextMomentum(t, onePlusBeta, minusBeta);
+            projectAndExtrapolate(tile, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
+            std::swap(dual, prior);
+        } else {
+            projectAndExtrapolate(tile, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
+        }
+    }
+
+    object.transformSlice(ys, *dual, -1);
+    (1.0 * xs - 1.0 * ys).computeTo(ys);
+    // The object's wavelet buffer ends with the slice's dual variable.
+    if (dual != &u) copyBlock(*dual, u, n_w);
+}
+
 }  // namespace
 
 int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations) {
     if (refuseSolverCall(*this) != RAN) return REFUSED;
 
-    const int n_w = get_current_wx_slice().numel;
     const bool iterating = maxIterations > 1;
-    // The previous and the saved dual iterate, one wavelet-domain slice each,
-    // shared by all slices; a single projection needs neither.
-    std::unique_ptr<NdimData> previous;
-    std::unique_ptr<NdimData> saved;
-    if (iterating) {
-        previous.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
-        saved.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
-        // Reported by the allocation; y is not touched.
-        if (previous->allocationFailed() || saved->allocationFailed()) return NO_WORK_MEMORY;
+    ThresholdingWork work;
+    // Reported by the allocation; y is not touched.
+    if (!work.make(*this, iterating)) return NO_WORK_MEMORY;
+
+    // Slices are independent: with enough of them, chunks of slices go to
+    // the threads, each thread with an object and work of its own (at most
+    // one set of work arrays per extra thread; those that cannot be had mean
+    // fewer threads). Otherwise the sweeps inside each slice are shared out.
+    std::vector<std::unique_ptr<ThresholdingWork>> workerWork;
+    const long long waveElements = static_cast<long long>(get_current_wx_slice().numel) * numSlices;
+    const int workers = prepareSolverWorkers(waveElements, [&](Vantel& object) {
+        std::unique_ptr<ThresholdingWork> made(new (std::nothrow) ThresholdingWork);
+        if (!made || !made->make(object, iterating)) return false;
+        workerWork.push_back(std::move(made));
+        return true;
+    });
+    if (workers > 1) {
+        forEachSliceChunk(workers, [&](int first, int end, int worker) {
+            Vantel& object = workerObject(worker);
+            ThresholdingWork& own = worker == 0 ? work : *workerWork[static_cast<std::size_t>(worker - 1)];
+            for (int i = first; i < end; ++i) solveSlice(object, own, x, y, thresholds, maxIterations, i);
+        });
+        return RAN;
     }
-    // Two wavelet dimensions: the last listed one is the wavelet buffer's
-    // step-1 dimension, across the layout of the caller's thresholds, which
-    // the dual step gathers in this tile.
-    const OptionalDoubles tile(dims->size == 2 ? dualStepTileLength(wxSize[(*dims)[1]]) : 0);
-
-    for (int i = 0; i < numSlices; ++i) {
-        NdimData xs = x.getSlice(*dims, i);
-        NdimData ys = y.getSlice(*dims, i);
-        NdimData u = get_current_wx_slice();
-        const NdimData ts = thresholds.getSlice(*dims, i);
-        NdimData v;
-        NdimData z;
-
-        // The three dual iterates change buffers by pointer instead of by
-        // block copies: between iterations *dual is free, *prior holds the
-        // iterate before extrapolation and *point the extrapolated point,
-        // with the values the copies would have left there.
-        NdimData* dual = &u;
-        NdimData* prior = &v;
-        NdimData* point = &z;
-        double t = 1.0;
-        double onePlusBeta = 0.0;
-        double minusBeta = 0.0;
-
-        transformSlice(xs, u, 1);
-        if (iterating) {
-            v = previous->getSlice(*dims, 0);
-            z = saved->getSlice(*dims, 0);
-            // Taken before the projection; the first iteration weighs it by 0.
-            copyBlock(u, v, n_w);
-            nextMomentum(t, onePlusBeta, minusBeta);
-            // The projection with the first iteration's extrapolated point.
-            projectAndExtrapolate(tile, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
-            std::swap(dual, prior);
-        } else {
-            projectAndExtrapolate(tile, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
-        }
-
-        for (int iteration = 1; iteration < maxIterations; ++iteration) {
-            transformSlice(ys, *point, -1);
-            (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
-            transformSlice(ys, *dual, 1);  // gradient of the dual objective
-            if (iteration + 1 < maxIterations) {
-                // The projection, then the next iteration's extrapolated point.
-                nextMomentum(t, onePlusBeta, minusBeta);
-                projectAndExtrapolate(tile, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
-                std::swap(dual, prior);
-            } else {
-                projectAndExtrapolate(tile, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
-            }
-        }
-
-        transformSlice(ys, *dual, -1);
-        (1.0 * xs - 1.0 * ys).computeTo(ys);
-        // The object's wavelet buffer ends with the slice's dual variable.
-        if (dual != &u) copyBlock(*dual, u, n_w);
-    }
-
+    const ActivePoolScope sweeps(insideSlicePool());
+    for (int i = 0; i < numSlices; ++i) solveSlice(*this, work, x, y, thresholds, maxIterations, i);
     return RAN;
 }

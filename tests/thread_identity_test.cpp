@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/console_capture.h"
+#include "support/solver_reference.h"
 #include "support/test_signals.h"
 #include "support/wavelet_setup.h"
 
@@ -76,6 +77,72 @@ TEST(ThreadIdentity, TransformsGiveTheBitsOfOneThread) {
                 << c.sizes[0] << "x" << c.sizes[1] << "x" << c.sizes[2] << "x" << c.sizes[3] << " L " << c.L
                 << " threads " << threads;
             EXPECT_EQ(one.console, many.console);
+        }
+    }
+}
+
+// Solver problems: many slices (shared out by slice), few large slices
+// (shared out inside each slice), two wavelet dimensions, and iteration
+// counts without iterations.
+struct SolverCase {
+    SolverShape shape;
+    int maxIterations;
+    bool nonNegative;
+};
+
+const SolverCase kSolverCases[] = {
+    {{"rows", 2, {48, 256, 1, 1}, {1}, 3}, 5, false},
+    {{"columns", 2, {512, 24, 1, 1}, {0}, 3}, 4, true},
+    {{"image", 2, {128, 128, 1, 1}, {0, 1}, 2}, 4, false},
+    {{"cube", 3, {32, 32, 12, 1}, {0, 1}, 2}, 3, true},
+    {{"two long rows", 2, {2, 8192, 1, 1}, {1}, 3}, 3, false},
+    {{"one projection", 3, {16, 64, 8, 1}, {1}, 2}, 1, true},
+    {{"no iteration", 2, {64, 128, 1, 1}, {1}, 2}, 0, false},
+};
+
+Outcome thresholding(const SolverCase& c, int threads) {
+    SolverSetup setup(c.shape, defaultQmf(), false);
+    setup.object().setThreads(threads);
+    Values x = patternedValues(setup.directCount(), 3, -2.0, 3.0);
+    Values thresholds = patternedValues(setup.waveCount(), 4, 0.0, 0.6);
+    Values y(x.size(), -1.0);
+    NdimData xv = setup.directView(x);
+    NdimData yv = setup.directView(y);
+    const NdimData tv = setup.waveView(thresholds);
+    ConsoleCapture console;
+    EXPECT_EQ(setup.object().analysisThresholding(xv, yv, tv, c.maxIterations), 0);
+    return {y, console.take()};
+}
+
+Outcome inversion(const SolverCase& c, int threads) {
+    SolverSetup setup(c.shape, defaultQmf(), false);
+    setup.object().setThreads(threads);
+    const int n = setup.numSlices();
+    Values S = patternedValues(setup.directCount(), 5, -2.0, 3.0);
+    Values AtA = wellConditionedMatrix(n);
+    Values AtY = patternedValues(setup.directCount(), 6, -2.0, 4.0);
+    Values thresholds = patternedValues(setup.waveCount(), 7, 0.0, 0.8);
+    const int matrixSizes[2] = {n, n};
+    NdimData Sv = setup.directView(S);
+    const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
+    const NdimData AtYv = setup.directView(AtY);
+    const NdimData tv = setup.waveView(thresholds);
+    ConsoleCapture console;
+    EXPECT_EQ(setup.object().analysisInversion(Sv, AtAv, AtYv, tv, c.maxIterations, c.nonNegative), 0);
+    return {S, console.take()};
+}
+
+TEST(ThreadIdentity, SolversGiveTheBitsOfOneThread) {
+    for (const SolverCase& c : kSolverCases) {
+        const Outcome oneThresholding = thresholding(c, 1);
+        const Outcome oneInversion = inversion(c, 1);
+        for (int threads : kThreadCounts) {
+            const Outcome many = thresholding(c, threads);
+            EXPECT_TRUE(sameBits(oneThresholding.values, many.values)) << c.shape.name << " threads " << threads;
+            EXPECT_EQ(oneThresholding.console, many.console) << c.shape.name;
+            const Outcome mixed = inversion(c, threads);
+            EXPECT_TRUE(sameBits(oneInversion.values, mixed.values)) << c.shape.name << " threads " << threads;
+            EXPECT_EQ(oneInversion.console, mixed.console) << c.shape.name;
         }
     }
 }

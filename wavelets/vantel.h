@@ -5,6 +5,7 @@
 #ifndef VANTEL_WAVELETS_VANTEL_H
 #define VANTEL_WAVELETS_VANTEL_H
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,16 @@ private:
     bool parallelWavelets(NdimData& x, NdimData& wx, int direction);
     // The transform of slices first .. end-1 on this object's buffers.
     void transformSlices(NdimData& x, NdimData& wx, int direction, int first, int end);
+    // For a solver that takes its slices on their own: the number of threads
+    // (at least 1) that take chunks of slices, when there are enough slices
+    // and work; `make` prepares a worker's object with its own work arrays
+    // (quietly; false when they cannot be had, which ends the count there).
+    int prepareSolverWorkers(long long work, const std::function<bool(Vantel&)>& make);
+    // f(first, end, worker) for chunks of neighbouring slices on `workers`
+    // threads; worker 0 is the calling thread with this object.
+    void forEachSliceChunk(int workers, const std::function<void(int, int, int)>& f);
+    // The pool for the sweeps inside a slice; null at one thread.
+    ThreadPool* insideSlicePool() { return pool(); }
 
     // Factor between the direct and the wavelet extent of the listed
     // dimension at the given position of dims.

@@ -159,3 +159,29 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
         workers);
     return true;
 }
+
+int Vantel::prepareSolverWorkers(long long work, const std::function<bool(Vantel&)>& make) {
+    if (threads_ <= 1 || numSlices < 2 || work < PARALLEL_TRANSFORM_MINIMUM) return 1;
+    ThreadPool* threads = pool();
+    if (threads == nullptr) return 1;
+    // Too few slices to keep the threads busy: the work inside each slice is
+    // shared out instead.
+    if (2 * numSlices < threads->size()) return 1;
+    const int objects = prepareWorkers(std::min(threads->size(), numSlices));
+    QuietAllocations quiet;
+    int workers = 1;
+    while (workers < objects && make(workerObject(workers))) ++workers;
+    return workers;
+}
+
+void Vantel::forEachSliceChunk(int workers, const std::function<void(int, int, int)>& f) {
+    const int chunks = std::min(numSlices, 4 * workers);
+    pool()->forEach(
+        chunks,
+        [&](int chunk, int worker) {
+            const int first = static_cast<int>(static_cast<long long>(numSlices) * chunk / chunks);
+            const int end = static_cast<int>(static_cast<long long>(numSlices) * (chunk + 1) / chunks);
+            f(first, end, worker);
+        },
+        workers);
+}
