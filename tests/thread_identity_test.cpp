@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ndim_data_operations.h"
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
+#include "support/strided_arrays.h"
 #include "support/test_signals.h"
 #include "support/wavelet_setup.h"
 
@@ -77,6 +79,47 @@ TEST(ThreadIdentity, TransformsGiveTheBitsOfOneThread) {
                 << c.sizes[0] << "x" << c.sizes[1] << "x" << c.sizes[2] << "x" << c.sizes[3] << " L " << c.L
                 << " threads " << threads;
             EXPECT_EQ(one.console, many.console);
+        }
+    }
+}
+
+// Sweeps of the combination engine shared out by an active pool: every
+// evaluator, views in random layouts of their own (the target also as an
+// operand), against the same sweep on the calling thread alone.
+TEST(ThreadIdentity, SweepsGiveTheBitsOfOneThread) {
+    std::mt19937_64 random(2026);
+    const int shapes[][4] = {{256, 300, 1, 1}, {70000, 1, 1, 1}, {16, 40, 12, 9}, {3, 5, 4096, 2}};
+    for (const auto& sizes : shapes) {
+        for (int evaluator = 0; evaluator < 4; ++evaluator) {
+            StridedArray a(4, sizes, random, -7.0);
+            StridedArray b(4, sizes, random, -7.0);
+            StridedArray bounds(4, sizes, random, -7.0);
+            const int count = a.count();
+            a.setDense(valuesWithZeros(count, random));
+            b.setDense(valuesWithZeros(count, random));
+            bounds.setDense(valuesWithZeros(count, random));
+            std::vector<std::vector<double>> results;
+            for (int threads : {1, 2, 3, 7, 0}) {
+                StridedArray target = a;
+                NdimData t = target.view();
+                NdimData bv = b.view();
+                NdimData lv = bounds.view();
+                ThreadPool pool(threadCountFor(threads));
+                const ActivePoolScope scope(threads == 1 ? nullptr : &pool);
+                const NdimDataOperations combination = 0.75 * t - 1.5 * bv + 0.25 * t;
+                switch (evaluator) {
+                    case 0: combination.computeTo(t); break;
+                    case 1: combination.positivePartTo(t); break;
+                    case 2: combination.negativePartTo(t); break;
+                    default: combination.LinfProjectTo(t, lv, 0.5); break;
+                }
+                EXPECT_TRUE(target.paddingIntact());
+                results.push_back(target.buffer);
+            }
+            for (size_t k = 1; k < results.size(); ++k) {
+                EXPECT_TRUE(sameBits(results[0], results[k])) << sizes[0] << "x" << sizes[1] << " evaluator "
+                                                              << evaluator << " run " << k;
+            }
         }
     }
 }
