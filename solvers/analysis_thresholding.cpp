@@ -158,7 +158,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         });
         return RAN;
     }
-    const ActivePoolScope sweeps(insideSlicePool());
+    const InsideSliceThreads inside(*this);
     for (int i = 0; i < numSlices; ++i) solveSlice(*this, work, x, y, thresholds, maxIterations, i);
     return RAN;
 }

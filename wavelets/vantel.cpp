@@ -50,7 +50,8 @@ Vantel::Vantel(const vectorData<int>& dims, const vectorData<double>& qmf, const
       forwardLowPass(nullptr),
       backwardHighPass(nullptr),
       backwardLowPass(nullptr),
-      threads_(1) {
+      threads_(1),
+      passWorkers_{nullptr, 0} {
     for (int k = 0; k < MAX_DIMS; ++k) {
         xSize[k] = 0;
         wxSize[k] = 0;

@@ -141,8 +141,11 @@ private:
     // f(first, end, worker) for chunks of neighbouring slices on `workers`
     // threads; worker 0 is the calling thread with this object.
     void forEachSliceChunk(int workers, const std::function<void(int, int, int)>& f);
-    // The pool for the sweeps inside a slice; null at one thread.
+    // The pool and the workers' pass scratch for the work inside a slice
+    // (InsideSliceThreads); null at one thread.
     ThreadPool* insideSlicePool() { return pool(); }
+    const PassWorkers* insideSliceWorkers();
+    friend class InsideSliceThreads;
 
     // Factor between the direct and the wavelet extent of the listed
     // dimension at the given position of dims.
@@ -181,6 +184,21 @@ private:
     int threads_;
     std::unique_ptr<ThreadPool> pool_;
     std::vector<std::unique_ptr<Vantel>> workerObjects_;
+    std::vector<PassScratch> passScratch_;
+    PassWorkers passWorkers_;
+};
+
+// While it lives on the calling thread, the sweeps and the filter passes
+// inside each slice share their work out among the object's threads (none
+// at one thread): for operations on few, large slices.
+class InsideSliceThreads {
+public:
+    explicit InsideSliceThreads(Vantel& object)
+        : pool_(object.insideSlicePool()), passes_(object.insideSliceWorkers()) {}
+
+private:
+    ActivePoolScope pool_;
+    PassWorkersScope passes_;
 };
 
 #endif

@@ -60,7 +60,8 @@ Vantel::Vantel(const Vantel& source, WorkerCopy)
       forwardLowPass(copyVector(source.forwardLowPass)),
       backwardHighPass(copyVector(source.backwardHighPass)),
       backwardLowPass(copyVector(source.backwardLowPass)),
-      threads_(1) {
+      threads_(1),
+      passWorkers_{nullptr, 0} {
     for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
         xSize[k] = source.xSize[k];
         wxSize[k] = source.wxSize[k];
@@ -137,7 +138,7 @@ void Vantel::transformSlices(NdimData& x, NdimData& wx, int direction, int first
 }
 
 bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
-    if (threads_ <= 1 || numSlices < 2) return false;
+    if (threads_ <= 1) return false;
     if (elementCount(x) + elementCount(wx) < PARALLEL_TRANSFORM_MINIMUM) return false;
     for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
         if (x.sizes[k] != xSize[k] || wx.sizes[k] != wxSize[k]) return false;
@@ -145,6 +146,12 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
     if (!separateArrays(x, wx)) return false;
     ThreadPool* threads = pool();
     if (threads == nullptr) return false;
+    if (2 * numSlices < threads->size()) {
+        // Few slices: each slice's passes are shared out instead.
+        const InsideSliceThreads inside(*this);
+        transformSlices(x, wx, direction, 0, numSlices);
+        return true;
+    }
     const int workers = prepareWorkers(std::min(threads->size(), numSlices));
     if (workers < 2) return false;
     // A few chunks per worker, of neighbouring slices each.
@@ -184,4 +191,15 @@ void Vantel::forEachSliceChunk(int workers, const std::function<void(int, int, i
             f(first, end, worker);
         },
         workers);
+}
+
+const PassWorkers* Vantel::insideSliceWorkers() {
+    ThreadPool* threads = pool();
+    if (threads == nullptr) return nullptr;
+    const int workers = prepareWorkers(threads->size());
+    passScratch_.clear();
+    for (int w = 0; w < workers; ++w) passScratch_.push_back(workerObject(w).scratch_.passes());
+    passWorkers_.scratch = passScratch_.data();
+    passWorkers_.count = workers;
+    return &passWorkers_;
 }
