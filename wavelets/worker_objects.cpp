@@ -146,7 +146,7 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
     if (!separateArrays(x, wx)) return false;
     ThreadPool* threads = pool();
     if (threads == nullptr) return false;
-    if (2 * numSlices < threads->size()) {
+    if (numSlices < threads->size()) {
         // Few slices: each slice's passes are shared out instead.
         const InsideSliceThreads inside(*this);
         transformSlices(x, wx, direction, 0, numSlices);
@@ -173,7 +173,7 @@ int Vantel::prepareSolverWorkers(long long work, const std::function<bool(Vantel
     if (threads == nullptr) return 1;
     // Too few slices to keep the threads busy: the work inside each slice is
     // shared out instead.
-    if (2 * numSlices < threads->size()) return 1;
+    if (numSlices < threads->size()) return 1;
     const int objects = prepareWorkers(std::min(threads->size(), numSlices));
     QuietAllocations quiet;
     int workers = 1;
