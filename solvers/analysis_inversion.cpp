@@ -15,6 +15,8 @@
 #include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
 #include "../core/ndim_data_operations.h"
+#include "../core/thread_pool.h"
+#include "../core/view_parts.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
 #include "../wavelets/vantel.h"
@@ -57,6 +59,10 @@ NdimData groupPart(const NdimData& buffer, int count, int along) {
     if (along >= 0) sizes[along] = count;
     return NdimData::borrow(buffer.data, buffer.numDims, sizes, buffer.steps);
 }
+
+// Primal steps over fewer doubles of proximal arguments than this stay on
+// the calling thread, and no stretch of a shared one is smaller.
+const long long PARALLEL_MIXING_MINIMUM = 1 << 15;
 
 // The primal step of a group of sources side by side (source_mixing.h),
 // with the same sums as mixSources and the two passes after it.
@@ -103,7 +109,26 @@ public:
         targets.rSample = r.steps[sampleDim_];
         targets.updatePrimal = updatePrimal;
         targets.positivePart = positivePart;
-        mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);
+        // Samples are mixed each on their own: with an active pool, one
+        // stretch of samples per thread.
+        ThreadPool* pool = activePool();
+        const long long work = static_cast<long long>(samples_) * numSlices_;
+        int parts = pool == nullptr ? 1 : pool->size();
+        if (parts > work / PARALLEL_MIXING_MINIMUM) parts = static_cast<int>(work / PARALLEL_MIXING_MINIMUM);
+        if (parts < 2) {
+            mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);
+            return;
+        }
+        pool->forEach(parts, [&](int part, int) {
+            const int from = partStart(samples_, part, parts);
+            const int to = partStart(samples_, part + 1, parts);
+            SourceMixing stretch = mixing_;
+            stretch.proxInput += from * mixing_.sampleStep;
+            MixingTargets own = targets;
+            own.s += from * targets.sSample;
+            own.r += from * targets.rSample;
+            mixSourceBlock(stretch, to - from, count, own, onePlusTheta, minusTheta);
+        });
     }
 
 private:
@@ -339,10 +364,16 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
 
     InversionSteps steps(*this, S, AtY, thresholds, nonNegative, arrays, groups, buffers);
     steps.dualPass(true);
+    // The primal steps mix all sources: their samples are shared out.
+    ThreadPool* const threads = insideSlicePool();
     for (int iteration = 1; iteration < maxIterations; ++iteration) {
-        steps.primalPass(false);
+        {
+            const ActivePoolScope shared(threads);
+            steps.primalPass(false);
+        }
         steps.dualPass(false);
     }
+    const ActivePoolScope shared(threads);
     steps.primalPass(true);
     return RAN;
 }

@@ -142,6 +142,8 @@ const SolverCase kSolverCases[] = {
     {{"image", 2, {128, 128, 1, 1}, {0, 1}, 2}, 4, false},
     {{"cube", 3, {32, 32, 12, 1}, {0, 1}, 2}, 3, true},
     {{"two long rows", 2, {2, 8192, 1, 1}, {1}, 3}, 3, false},
+    {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true},
+    {{"eight long columns", 2, {16384, 8, 1, 1}, {0}, 2}, 2, false},
     {{"one projection", 3, {16, 64, 8, 1}, {1}, 2}, 1, true},
     {{"no iteration", 2, {64, 128, 1, 1}, {1}, 2}, 0, false},
 };
