@@ -11,6 +11,8 @@
 // mixing sum and the extrapolation). Its work arrays belong to
 // InversionArrays and GroupBuffers, which free them.
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
@@ -245,6 +247,34 @@ struct GroupBuffers {
     std::unique_ptr<GroupMixing> mixing;
 };
 
+// What a thread's dual steps compute in: an object (for its transforms and,
+// one source at a time, its one-slice buffers) and, for groups, the group
+// buffers. The calling thread's are the call's own; every extra thread has
+// a set of its own.
+struct DualScratch {
+    Vantel* object;
+    NdimData* xb;
+    NdimData* wb;
+    std::unique_ptr<NdimData> ownXb;
+    std::unique_ptr<NdimData> ownWb;
+
+    // A worker's set like that of the calling thread; false when it cannot
+    // be had.
+    bool makeLike(Vantel& worker, const DualScratch& first) {
+        object = &worker;
+        xb = nullptr;
+        wb = nullptr;
+        if (first.xb != nullptr) {
+            ownXb.reset(new NdimData(4, first.xb->sizes, nullptr, nullptr));
+            ownWb.reset(new NdimData(4, first.wb->sizes, nullptr, nullptr));
+            if (ownXb->allocationFailed() || ownWb->allocationFailed()) return false;
+            xb = ownXb.get();
+            wb = ownWb.get();
+        }
+        return true;
+    }
+};
+
 // The two steps on the views of one call.
 class InversionSteps {
 public:
@@ -258,8 +288,29 @@ public:
     // The first one starts from W S0 with S0 itself as the extrapolated
     // point: u <- clip[(1 + tau) W s].
     void dualPass(bool first) {
+        if (workers_.size() > 1 && groupStarts_.size() > 2) {
+            // Groups on their own: chunks of them on the threads.
+            const int groupCount = static_cast<int>(groupStarts_.size()) - 1;
+            object_.forEachChunk(groupCount, static_cast<int>(workers_.size()), [&](int from, int to, int worker) {
+                for (int g = from; g < to; ++g) {
+                    const int i = groupStarts_[static_cast<std::size_t>(g)];
+                    const int count = groupStarts_[static_cast<std::size_t>(g) + 1] - i;
+                    dualStep(i, count, first, *workers_[static_cast<std::size_t>(worker)]);
+                }
+            });
+            return;
+        }
         forEachGroup(groups_, object_.numSlices, groups_.width,
-                     [&](int i, int count) { dualStep(i, count, first); });
+                     [&](int i, int count) { dualStep(i, count, first, *workers_[0]); });
+    }
+
+    // The sets of the threads that take dual steps (the first: the calling
+    // thread's); at least one.
+    void setDualWorkers(std::vector<std::unique_ptr<DualScratch>>& workers) {
+        workers_.swap(workers);
+        groupStarts_.clear();
+        forEachGroup(groups_, object_.numSlices, groups_.width, [&](int i, int) { groupStarts_.push_back(i); });
+        groupStarts_.push_back(object_.numSlices);
     }
 
     // The primal step of every source: xb <- the mixing sum, then
@@ -279,39 +330,40 @@ private:
     }
     // A group buffer restricted to the group's sources, or the object's
     // one-slice buffer.
-    NdimData xbOf(int count) const {
-        return groups_.grouped() ? groupPart(*buffers_.xb, count, groups_.along) : object_.get_current_x_slice();
+    NdimData xbOf(int count, const DualScratch& d) const {
+        return groups_.grouped() ? groupPart(*d.xb, count, groups_.along) : d.object->get_current_x_slice();
     }
-    NdimData wbOf(int count) const {
-        return groups_.grouped() ? groupPart(*buffers_.wb, count, groups_.along) : object_.get_current_wx_slice();
+    NdimData wbOf(int count, const DualScratch& d) const {
+        return groups_.grouped() ? groupPart(*d.wb, count, groups_.along) : d.object->get_current_wx_slice();
     }
 
-    void dualStep(int i, int count, bool first) {
+    void dualStep(int i, int count, bool first, const DualScratch& d) {
+        Vantel& object = *d.object;
         NdimData s = dualGroup(S_, i, count);
         NdimData u = dualGroup(arrays_.dual, i, count);
         NdimData b = dualGroup(arrays_.proxInput, i, count);
         const NdimData r = dualGroup(arrays_.primal, i, count);
         const NdimData a = dualGroup(AtY_, i, count);
         const NdimData ts = dualGroup(thresholds_, i, count);
-        NdimData xb = xbOf(count);
+        NdimData xb = xbOf(count, d);
         const int along = groups_.transformAlong();
 
         if (first) {
-            object_.transformGroup(s, u, 1, along);
+            object.transformGroup(s, u, 1, along);
             (onePlusTau * u).LinfProjectTo(u, ts, 1.0);
         } else {
-            NdimData wb = wbOf(count);
-            object_.transformGroup(s, wb, 1, along);
+            NdimData wb = wbOf(count, d);
+            object.transformGroup(s, wb, 1, along);
             (1.0 * u + tau * wb).LinfProjectTo(u, ts, 1.0);
         }
         // b <- r - tau W'u [- tau p] + tau a: the argument of the next proximal step.
         if (nonNegative_) {
             NdimData p = dualGroup(*arrays_.signDual, i, count);
             (1.0 * p + tau * s).negativePartTo(p);
-            object_.transformGroup(xb, u, -1, along);
+            object.transformGroup(xb, u, -1, along);
             (1.0 * r + minusTau * xb + minusTau * p + tau * a).computeTo(b);
         } else {
-            object_.transformGroup(xb, u, -1, along);
+            object.transformGroup(xb, u, -1, along);
             (1.0 * r + minusTau * xb + tau * a).computeTo(b);
         }
     }
@@ -343,6 +395,8 @@ private:
     InversionArrays& arrays_;
     const SourceGroups& groups_;
     GroupBuffers& buffers_;
+    std::vector<std::unique_ptr<DualScratch>> workers_;
+    std::vector<int> groupStarts_;  // of the dual steps' groups, and numSlices
 };
 
 }  // namespace
@@ -363,6 +417,18 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     if (buffers.failed()) return NO_WORK_MEMORY;
 
     InversionSteps steps(*this, S, AtY, thresholds, nonNegative, arrays, groups, buffers);
+    // The dual steps treat each source on its own: with enough work, chunks
+    // of sources go to the threads, each with an object and one set of group
+    // buffers of its own (those that cannot be had mean fewer threads).
+    std::vector<std::unique_ptr<DualScratch>> dualWorkers;
+    dualWorkers.emplace_back(new DualScratch{this, buffers.xb.get(), buffers.wb.get(), nullptr, nullptr});
+    prepareSolverWorkers(static_cast<long long>(arrays.dual.numel), true, [&](Vantel& worker) {
+        std::unique_ptr<DualScratch> made(new (std::nothrow) DualScratch());
+        if (!made || !made->makeLike(worker, *dualWorkers[0])) return false;
+        dualWorkers.push_back(std::move(made));
+        return true;
+    });
+    steps.setDualWorkers(dualWorkers);
     steps.dualPass(true);
     // The primal steps mix all sources: their samples are shared out.
     ThreadPool* const threads = insideSlicePool();

@@ -144,14 +144,14 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     // fewer threads). Otherwise the sweeps inside each slice are shared out.
     std::vector<std::unique_ptr<ThresholdingWork>> workerWork;
     const long long waveElements = static_cast<long long>(get_current_wx_slice().numel) * numSlices;
-    const int workers = prepareSolverWorkers(waveElements, [&](Vantel& object) {
+    const int workers = prepareSolverWorkers(waveElements, false, [&](Vantel& object) {
         std::unique_ptr<ThresholdingWork> made(new (std::nothrow) ThresholdingWork);
         if (!made || !made->make(object, iterating)) return false;
         workerWork.push_back(std::move(made));
         return true;
     });
     if (workers > 1) {
-        forEachSliceChunk(workers, [&](int first, int end, int worker) {
+        forEachChunk(numSlices, workers, [&](int first, int end, int worker) {
             Vantel& object = workerObject(worker);
             ThresholdingWork& own = worker == 0 ? work : *workerWork[static_cast<std::size_t>(worker - 1)];
             for (int i = first; i < end; ++i) solveSlice(object, own, x, y, thresholds, maxIterations, i);

@@ -114,6 +114,25 @@ public:
     // `along`; along -1: one slice.
     void transformGroup(NdimData& x, NdimData& wx, int direction, int along);
 
+    // For the solvers, which take slices on their own: the number of threads
+    // (at least 1) that take chunks of slices, when there is enough work and
+    // enough slices (with fewerSlicesThanThreads false, at least one per
+    // thread, as the work inside the slices is shared out otherwise); `make`
+    // prepares a worker's object with its own work arrays (quietly; false
+    // when they cannot be had, which ends the count there).
+    int prepareSolverWorkers(long long work, bool fewerSlicesThanThreads, const std::function<bool(Vantel&)>& make);
+    // The object of worker w (0: this one) once prepared.
+    Vantel& workerObject(int worker) { return worker == 0 ? *this : *workerObjects_[worker - 1]; }
+    // f(first, end, worker) for chunks of neighbouring units 0 .. units-1
+    // (slices, or groups of them) on `workers` threads; worker 0 is the
+    // calling thread with this object.
+    void forEachChunk(int units, int workers, const std::function<void(int, int, int)>& f);
+    // The pool and the workers' pass scratch for the work inside a slice
+    // (InsideSliceThreads); null at one thread.
+    ThreadPool* insideSlicePool() { return pool(); }
+    const PassWorkers* insideSliceWorkers();
+    friend class InsideSliceThreads;
+
 private:
     // A copy for a worker thread: the same filters, list and sizes, with
     // buffers and scratch of its own (allocated quietly; see usable()).
@@ -127,25 +146,11 @@ private:
     // Objects for up to `wanted` workers, this one first; returns how many
     // there are (at least 1). Copies that cannot be had are left out.
     int prepareWorkers(int wanted);
-    Vantel& workerObject(int worker) { return worker == 0 ? *this : *workerObjects_[worker - 1]; }
     // The driver over chunks of slices on the pool's threads; false when it
     // does not run (one thread, little work, arrays that overlap).
     bool parallelWavelets(NdimData& x, NdimData& wx, int direction);
     // The transform of slices first .. end-1 on this object's buffers.
     void transformSlices(NdimData& x, NdimData& wx, int direction, int first, int end);
-    // For a solver that takes its slices on their own: the number of threads
-    // (at least 1) that take chunks of slices, when there are enough slices
-    // and work; `make` prepares a worker's object with its own work arrays
-    // (quietly; false when they cannot be had, which ends the count there).
-    int prepareSolverWorkers(long long work, const std::function<bool(Vantel&)>& make);
-    // f(first, end, worker) for chunks of neighbouring slices on `workers`
-    // threads; worker 0 is the calling thread with this object.
-    void forEachSliceChunk(int workers, const std::function<void(int, int, int)>& f);
-    // The pool and the workers' pass scratch for the work inside a slice
-    // (InsideSliceThreads); null at one thread.
-    ThreadPool* insideSlicePool() { return pool(); }
-    const PassWorkers* insideSliceWorkers();
-    friend class InsideSliceThreads;
 
     // Factor between the direct and the wavelet extent of the listed
     // dimension at the given position of dims.

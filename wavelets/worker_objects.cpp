@@ -167,13 +167,14 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
     return true;
 }
 
-int Vantel::prepareSolverWorkers(long long work, const std::function<bool(Vantel&)>& make) {
+int Vantel::prepareSolverWorkers(long long work, bool fewerSlicesThanThreads,
+                                 const std::function<bool(Vantel&)>& make) {
     if (threads_ <= 1 || numSlices < 2 || work < PARALLEL_TRANSFORM_MINIMUM) return 1;
     ThreadPool* threads = pool();
     if (threads == nullptr) return 1;
     // Too few slices to keep the threads busy: the work inside each slice is
     // shared out instead.
-    if (numSlices < threads->size()) return 1;
+    if (!fewerSlicesThanThreads && numSlices < threads->size()) return 1;
     const int objects = prepareWorkers(std::min(threads->size(), numSlices));
     QuietAllocations quiet;
     int workers = 1;
@@ -181,13 +182,13 @@ int Vantel::prepareSolverWorkers(long long work, const std::function<bool(Vantel
     return workers;
 }
 
-void Vantel::forEachSliceChunk(int workers, const std::function<void(int, int, int)>& f) {
-    const int chunks = std::min(numSlices, 4 * workers);
+void Vantel::forEachChunk(int units, int workers, const std::function<void(int, int, int)>& f) {
+    const int chunks = std::min(units, 4 * workers);
     pool()->forEach(
         chunks,
         [&](int chunk, int worker) {
-            const int first = static_cast<int>(static_cast<long long>(numSlices) * chunk / chunks);
-            const int end = static_cast<int>(static_cast<long long>(numSlices) * (chunk + 1) / chunks);
+            const int first = static_cast<int>(static_cast<long long>(units) * chunk / chunks);
+            const int end = static_cast<int>(static_cast<long long>(units) * (chunk + 1) / chunks);
             f(first, end, worker);
         },
         workers);
