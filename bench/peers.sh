@@ -65,3 +65,38 @@ if [ -r "$thp" ] && ! grep -q '\[never\]' "$thp"; then
   echo "== GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (transparent huge pages: $(cat "$thp"))"
   measure GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 fi
+
+# Thread counts: the MEX modules at the default count and at threads = 1, in
+# one run beside PyWavelets, and vantelThresholding beside the dual FISTA a
+# Python user writes with numpy and PyWavelets (same image size, filter
+# length, levels, iterations and thresholds).
+echo
+echo "== threads (default: VANTEL_NUM_THREADS, or the $(nproc) cores this process may use)"
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/peers.py" "$repeats" > "$work/pywt-threads.txt"
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/peers_fista.py" 3 >> "$work/pywt-threads.txt"
+octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers_threads('$toolbox', $repeats, 0)" 2>/dev/null \
+  > "$work/default.txt"
+octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers_threads('$toolbox', $repeats, 1)" 2>/dev/null \
+  > "$work/one.txt"
+"$python" - "$work/pywt-threads.txt" "$work/default.txt" "$work/one.txt" <<'PY'
+import sys
+def read(path):
+    out = {}
+    for line in open(path):
+        if "\t" in line:
+            name, ms = line.rstrip("\n").split("\t")
+            out[name] = float(ms)
+    return out
+peer, default, one = read(sys.argv[1]), read(sys.argv[2]), read(sys.argv[3])
+def ms(value):
+    return "%.3f" % value if value is not None else "-"
+def ratio(a, b):
+    return "%.2f" % (a / b) if a and b and b > 0 else "-"
+print("%-36s %12s %12s %12s %10s %12s" % ("case (times in ms)", "Python peer", "default", "threads=1",
+      "speedup", "peer/default"))
+for name in default:
+    print("%-36s %12s %12s %12s %10s %12s" % (name, ms(peer.get(name)), ms(default[name]), ms(one.get(name)),
+          ratio(one.get(name), default[name]), ratio(peer.get(name), default[name])))
+print("\nPython peer: PyWavelets for the transforms, the numpy + PyWavelets dual FISTA for the thresholding.")
+print("speedup: threads=1 over the default count; peer/default above 1 means the module is faster.")
+PY
