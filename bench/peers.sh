@@ -80,23 +80,16 @@ octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers_threads('$to
   > "$work/one.txt"
 "$python" - "$work/pywt-threads.txt" "$work/default.txt" "$work/one.txt" <<'PY'
 import sys
-def read(path):
-    out = {}
-    for line in open(path):
-        if "\t" in line:
-            name, ms = line.rstrip("\n").split("\t")
-            out[name] = float(ms)
-    return out
-peer, default, one = read(sys.argv[1]), read(sys.argv[2]), read(sys.argv[3])
-def ms(value):
-    return "%.3f" % value if value is not None else "-"
-def ratio(a, b):
-    return "%.2f" % (a / b) if a and b and b > 0 else "-"
+# name<TAB>milliseconds per line, of the Python peers, the default count, one thread
+peer, default, one = ({n: float(t) for n, t in (l.rstrip("\n").split("\t") for l in open(p) if "\t" in l)}
+                      for p in sys.argv[1:4])
+fmt = lambda v: "-" if v is None else "%.3f" % v
+over = lambda a, b: "%.2f" % (a / b) if a and b else "-"
 print("%-36s %12s %12s %12s %10s %12s" % ("case (times in ms)", "Python peer", "default", "threads=1",
       "speedup", "peer/default"))
 for name in default:
-    print("%-36s %12s %12s %12s %10s %12s" % (name, ms(peer.get(name)), ms(default[name]), ms(one.get(name)),
-          ratio(one.get(name), default[name]), ratio(peer.get(name), default[name])))
+    print("%-36s %12s %12s %12s %10s %12s" % (name, fmt(peer.get(name)), fmt(default[name]), fmt(one.get(name)),
+          over(one.get(name), default[name]), over(peer.get(name), default[name])))
 print("\nPython peer: PyWavelets for the transforms, the numpy + PyWavelets dual FISTA for the thresholding.")
 print("speedup: threads=1 over the default count; peer/default above 1 means the module is faster.")
 PY

@@ -14,28 +14,12 @@ function peers_threads(toolbox, repeats, threads)
     [name, data, dims] = cases{c, :};
     options = struct('dimensions', dims, 'threads', threads);
     coefficients = vantel(data, 1, options);
-    report([name ' forward'], best_ms(@() vantel(data, 1, options), repeats));
-    report([name ' backward'], best_ms(@() vantel(coefficients, -1, options), repeats));
+    report_time([name ' forward'], best_ms(@() vantel(data, 1, options), repeats));
+    report_time([name ' backward'], best_ms(@() vantel(coefficients, -1, options), repeats));
   end
   image = rand(512, 512) * 2 - 1;
   thresholds = 0.25 * ones(512 * 6, 1024);
   options = struct('dimensions', [1 2], 'L', 3, 'MaximumIteration', 24, 'threads', threads);
-  report('thresholding 512x512 [1 2], 24 it.', ...
+  report_time('thresholding 512x512 [1 2], 24 it.', ...
          best_ms(@() vantelThresholding(image, thresholds, options), repeats));
-end
-
-function t = best_ms(call, repeats)
-  call();
-  t = Inf;
-  for r = 1:repeats
-    start = tic;
-    call();
-    t = min(t, toc(start));
-  end
-  t = t * 1e3;
-end
-
-function report(name, ms)
-  printf('%s\t%.3f\n', name, ms);
-  fflush(stdout);
 end
