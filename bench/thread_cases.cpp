@@ -224,7 +224,7 @@ void registerThreadCases(std::vector<ThreadRow>& rows) {
         }
         rows.push_back(row);
     }
-    for (int log = 12; log <= 18; ++log) {
+    for (int log = 12; log <= 22; log += 2) {
         ThreadRow row;
         const int n = 1 << log;
         row.label = "sweep of " + std::to_string(n) + " doubles";

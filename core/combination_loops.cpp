@@ -142,8 +142,10 @@ bool flatLayout(const NdimData* const* views, int count, const int* dims, int di
     return true;
 }
 
-// Sweeps of fewer elements than this stay on the calling thread, and no part
-// of a shared sweep is smaller (see the sweep cases of the benchmark).
+// No part of a shared sweep is smaller than this, and sweeps of fewer than
+// four times as many elements stay on the calling thread: in the sweep
+// cases of the benchmark, 65,536 doubles in two parts took longer than on
+// one thread, 262,144 in eight took half the time.
 const int PARALLEL_SWEEP_MINIMUM = 1 << 15;
 
 }  // namespace
@@ -174,7 +176,7 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
     // A large sweep in parts along the target's outermost dimension, one per
     // thread: every element still gets its value from its own positions.
     ThreadPool* pool = activePool();
-    const int split = pool != nullptr && target.numel >= 2 * PARALLEL_SWEEP_MINIMUM ? outermostDimension(target) : -1;
+    const int split = pool != nullptr && target.numel >= 4 * PARALLEL_SWEEP_MINIMUM ? outermostDimension(target) : -1;
     if (split >= 0) {
         int parts = pool->size();
         if (parts > target.sizes[split]) parts = target.sizes[split];

@@ -19,6 +19,10 @@ namespace {
 thread_local ThreadPool* activePool_ = nullptr;
 thread_local bool insideChunk_ = false;
 
+// How long a thread looks for the next task, or the calling thread for the
+// end of one, before it sleeps: rounds of yielding the processor.
+const int SPIN_ROUNDS = 2000;
+
 struct HeldMessages {
     std::mutex* mutex;
     std::vector<std::pair<int, std::string>>* messages;
@@ -119,14 +123,22 @@ void ThreadPool::workerLoop(int worker) {
     unsigned long seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+        // Operations hand out tasks back to back: a worker looks for the
+        // next one for a short while before it sleeps, which spares the
+        // calling thread the wake-up of a sleeping thread.
+        lock.unlock();
+        for (int spin = 0; spin < SPIN_ROUNDS && generation_.load(std::memory_order_acquire) == seen; ++spin) {
+            std::this_thread::yield();
+        }
+        lock.lock();
+        wake_.wait(lock, [&] { return quit_ || generation_.load(std::memory_order_relaxed) != seen; });
         if (quit_) return;
-        seen = generation_;
+        seen = generation_.load(std::memory_order_relaxed);
         if (worker >= maxWorkers_) continue;
         lock.unlock();
         drain(worker);
         lock.lock();
-        if (--busyWorkers_ == 0) done_.notify_one();
+        if (busyWorkers_.fetch_sub(1, std::memory_order_acq_rel) == 1) done_.notify_one();
     }
 }
 
@@ -154,16 +166,19 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
         maxWorkers_ = helpers + 1;
         nextChunk_ = 0;
         stopped_ = false;
-        busyWorkers_ = helpers;
+        busyWorkers_.store(helpers, std::memory_order_relaxed);
         running_ = true;
-        ++generation_;
+        generation_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     drain(0);
     std::vector<std::pair<int, std::string>> held;
+    for (int spin = 0; spin < SPIN_ROUNDS && busyWorkers_.load(std::memory_order_acquire) != 0; ++spin) {
+        std::this_thread::yield();
+    }
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return busyWorkers_ == 0; });
+        done_.wait(lock, [&] { return busyWorkers_.load(std::memory_order_relaxed) == 0; });
         running_ = false;
         held.swap(held_);
     }

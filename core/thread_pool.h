@@ -11,6 +11,7 @@
 #ifndef VANTEL_CORE_THREAD_POOL_H
 #define VANTEL_CORE_THREAD_POOL_H
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -83,9 +84,9 @@ private:
     void* context_;
     int chunks_;
     int maxWorkers_;
-    unsigned long generation_;
+    std::atomic<unsigned long> generation_;
     int nextChunk_;
-    int busyWorkers_;
+    std::atomic<int> busyWorkers_;
     bool quit_;
     bool running_;
     bool stopped_;

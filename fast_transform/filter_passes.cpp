@@ -181,8 +181,9 @@ bool isEmpty(const Region& r) {
 
 thread_local const PassWorkers* passWorkers_ = nullptr;
 
-// Passes over fewer elements than this run on their thread alone, and no
-// part of a shared pass is smaller.
+// No part of a shared pass is smaller than this, and passes over fewer than
+// four times as many elements run on their thread alone (a pass costs
+// several times a sweep per element, see the sweep cases of the benchmark).
 const long long PARALLEL_PASS_MINIMUM = 1 << 14;
 
 long long elementsOf(const Region& r) {
@@ -201,7 +202,7 @@ bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass
     ThreadPool* pool = activePool();
     if (workers == nullptr || pool == nullptr || workers->count < 2) return false;
     const long long elements = elementsOf(shape);
-    if (elements < 2 * PARALLEL_PASS_MINIMUM) return false;
+    if (elements < 4 * PARALLEL_PASS_MINIMUM) return false;
     // The other dimension of the largest extent; lanes of eight stay whole.
     int split = -1;
     for (int k = 0; k < 4; ++k) {

@@ -62,8 +62,8 @@ NdimData groupPart(const NdimData& buffer, int count, int along) {
     return NdimData::borrow(buffer.data, buffer.numDims, sizes, buffer.steps);
 }
 
-// Primal steps over fewer doubles of proximal arguments than this stay on
-// the calling thread, and no stretch of a shared one is smaller.
+// No stretch of a shared primal step covers fewer doubles of proximal
+// arguments than this (as the sweeps of the combination engine).
 const long long PARALLEL_MIXING_MINIMUM = 1 << 15;
 
 // The primal step of a group of sources side by side (source_mixing.h),
@@ -115,7 +115,7 @@ public:
         // stretch of samples per thread.
         ThreadPool* pool = activePool();
         const long long work = static_cast<long long>(samples_) * numSlices_;
-        int parts = pool == nullptr ? 1 : pool->size();
+        int parts = pool == nullptr || work < 4 * PARALLEL_MIXING_MINIMUM ? 1 : pool->size();
         if (parts > work / PARALLEL_MIXING_MINIMUM) parts = static_cast<int>(work / PARALLEL_MIXING_MINIMUM);
         if (parts < 2) {
             mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);

@@ -189,8 +189,9 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
     return outer < 0 || view.steps[outer] == view.sizes[inner];
 }
 
-// Sweeps of fewer elements than this stay on the calling thread, and no
-// part of a shared sweep is smaller.
+// No part of a shared sweep is smaller than this, and sweeps of fewer than
+// four times as many elements stay on the calling thread (as the sweeps of
+// the combination engine).
 const int PARALLEL_DUAL_STEP_MINIMUM = 1 << 15;
 
 // With an active pool, the rows of a large sweep in one part per thread,
@@ -199,7 +200,7 @@ const int PARALLEL_DUAL_STEP_MINIMUM = 1 << 15;
 bool shareDualStep(const DualStep& s, int outer) {
     ThreadPool* pool = activePool();
     const NdimData& dual = *s.dual;
-    if (pool == nullptr || outer < 0 || dual.numel < 2 * PARALLEL_DUAL_STEP_MINIMUM) return false;
+    if (pool == nullptr || outer < 0 || dual.numel < 4 * PARALLEL_DUAL_STEP_MINIMUM) return false;
     const int rows = dual.sizes[outer];
     int parts = pool->size() < rows ? pool->size() : rows;
     if (parts > dual.numel / PARALLEL_DUAL_STEP_MINIMUM) parts = dual.numel / PARALLEL_DUAL_STEP_MINIMUM;

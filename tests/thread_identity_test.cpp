@@ -91,7 +91,7 @@ TEST(ThreadIdentity, TransformsGiveTheBitsOfOneThread) {
 // operand), against the same sweep on the calling thread alone.
 TEST(ThreadIdentity, SweepsGiveTheBitsOfOneThread) {
     std::mt19937_64 random(2026);
-    const int shapes[][4] = {{256, 300, 1, 1}, {70000, 1, 1, 1}, {16, 40, 12, 9}, {3, 5, 4096, 2}};
+    const int shapes[][4] = {{512, 300, 1, 1}, {140000, 1, 1, 1}, {32, 40, 12, 9}, {3, 5, 8192, 2}};
     for (const auto& sizes : shapes) {
         for (int evaluator = 0; evaluator < 4; ++evaluator) {
             StridedArray a(4, sizes, random, -7.0);
