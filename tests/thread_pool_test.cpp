@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -98,19 +99,26 @@ TEST(ThreadPool, TheActivePoolHoldsForItsScopeOnly) {
     EXPECT_EQ(activePool(), nullptr);
 }
 
+std::atomic<bool> interruptionAsked(false);
+
+bool pendingInterruption() {
+    interruptionAsked = true;
+    return true;
+}
+
+// Every worker holds its first chunk until the calling thread has asked
+// after its own; then none starts another.
 TEST(ThreadPool, AnInterruptionStopsFurtherChunks) {
     for (int threads : {1, 4}) {
         ThreadPool pool(threads);
-        InterruptScope interrupt([] { return true; });
+        interruptionAsked = false;
+        InterruptScope interrupt(pendingInterruption);
         std::atomic<int> runs(0);
-        std::atomic<bool> callerDone(false);
         pool.forEach(1000, [&](int, int worker) {
             ++runs;
-            if (worker == 0) {
-                callerDone = true;
-            } else {
-                while (!callerDone) std::this_thread::yield();
-            }
+            if (worker == 0) return;
+            while (!interruptionAsked) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         });
         EXPECT_TRUE(pool.stopped()) << threads;
         EXPECT_LE(runs, pool.size()) << threads;
