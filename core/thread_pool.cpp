@@ -21,7 +21,7 @@ thread_local bool insideChunk_ = false;
 
 // How long a thread looks for the next task, or the calling thread for the
 // end of one, before it sleeps: rounds of yielding the processor.
-const int SPIN_ROUNDS = 2000;
+const int SPIN_ROUNDS = 500;
 
 struct HeldMessages {
     std::mutex* mutex;

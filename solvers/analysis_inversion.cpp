@@ -422,7 +422,9 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     // buffers of its own (those that cannot be had mean fewer threads).
     std::vector<std::unique_ptr<DualScratch>> dualWorkers;
     dualWorkers.emplace_back(new DualScratch{this, buffers.xb.get(), buffers.wb.get(), nullptr, nullptr});
-    prepareSolverWorkers(static_cast<long long>(arrays.dual.numel), true, [&](Vantel& worker) {
+    // One group (neighbouring sources transformed together) leaves nothing to share.
+    const bool severalGroups = groups.countFrom(0, groups.width) < numSlices;
+    if (severalGroups) prepareSolverWorkers(static_cast<long long>(arrays.dual.numel), true, [&](Vantel& worker) {
         std::unique_ptr<DualScratch> made(new (std::nothrow) DualScratch());
         if (!made || !made->makeLike(worker, *dualWorkers[0])) return false;
         dualWorkers.push_back(std::move(made));
