@@ -1,6 +1,7 @@
 #include "thread_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <system_error>
@@ -20,8 +21,15 @@ thread_local ThreadPool* activePool_ = nullptr;
 thread_local bool insideChunk_ = false;
 
 // How long a thread looks for the next task, or the calling thread for the
-// end of one, before it sleeps: rounds of yielding the processor.
-const int SPIN_ROUNDS = 500;
+// end of one, before it sleeps.
+const std::chrono::microseconds LOOK_OUT(50);
+
+// Yields the processor until done() or the look-out time has passed.
+template <class Done>
+void lookOut(Done done) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && std::chrono::steady_clock::now() - start < LOOK_OUT) std::this_thread::yield();
+}
 
 struct HeldMessages {
     std::mutex* mutex;
@@ -127,9 +135,7 @@ void ThreadPool::workerLoop(int worker) {
         // next one for a short while before it sleeps, which spares the
         // calling thread the wake-up of a sleeping thread.
         lock.unlock();
-        for (int spin = 0; spin < SPIN_ROUNDS && generation_.load(std::memory_order_acquire) == seen; ++spin) {
-            std::this_thread::yield();
-        }
+        lookOut([&] { return quit_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen; });
         lock.lock();
         wake_.wait(lock, [&] { return quit_ || generation_.load(std::memory_order_relaxed) != seen; });
         if (quit_) return;
@@ -173,9 +179,7 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
     wake_.notify_all();
     drain(0);
     std::vector<std::pair<int, std::string>> held;
-    for (int spin = 0; spin < SPIN_ROUNDS && busyWorkers_.load(std::memory_order_acquire) != 0; ++spin) {
-        std::this_thread::yield();
-    }
+    lookOut([&] { return busyWorkers_.load(std::memory_order_acquire) == 0; });
     {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return busyWorkers_.load(std::memory_order_relaxed) == 0; });

@@ -87,7 +87,7 @@ private:
     std::atomic<unsigned long> generation_;
     int nextChunk_;
     std::atomic<int> busyWorkers_;
-    bool quit_;
+    std::atomic<bool> quit_;
     bool running_;
     bool stopped_;
     // Messages chunks printed, with their chunk, in the order printed.
