@@ -29,11 +29,13 @@ test-cpp: build
 
 # The three modules in GNU Octave, built by the same CMake build, once as MEX
 # modules ($(BUILD)/toolbox) and once as oct-files ($(BUILD)/toolbox-oct); the
-# runner prints "N passed, M failed" and fails the target on any failure.
-# Then calls that run out of memory in sessions with a limited address space.
+# runner prints "N passed, M failed" and fails the target on any failure. The
+# MEX run has one thread by default (VANTEL_NUM_THREADS=1), the oct-file run
+# the default count of the machine. Then calls that run out of memory in
+# sessions with a limited address space.
 test-octave: build
-	$(OCTAVE) --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox')"
-	$(OCTAVE) --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox-oct')"
+	VANTEL_NUM_THREADS=1 $(OCTAVE) --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox')"
+	env -u VANTEL_NUM_THREADS $(OCTAVE) --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox-oct')"
 	OCTAVE="$(OCTAVE)" bash tests/limits/run.sh $(BUILD)
 
 test: test-cpp test-package

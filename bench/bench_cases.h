@@ -12,6 +12,7 @@
 
 void registerTransformCases(std::vector<RatioRow>& rows, std::vector<Comparison>& comparisons);
 void registerSolverCases(std::vector<RatioRow>& rows, std::vector<Comparison>& comparisons);
+void registerThreadCases(std::vector<ThreadRow>& rows);
 
 // A transform object with the default filter (Daubechies-4, twelve
 // decimals), noise normalised, for 0-based dims and L scales.

@@ -44,11 +44,14 @@ int main(int argc, char** argv) {
     std::vector<Comparison> comparisons;
     registerTransformCases(rows, comparisons);
     registerSolverCases(rows, comparisons);
+    std::vector<ThreadRow> threadRows;
+    registerThreadCases(threadRows);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printRatios(reporter, rows, comparisons);
+    printThreadTable(reporter, threadRows);
     return 0;
 }

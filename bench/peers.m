@@ -18,25 +18,9 @@ function peers(toolbox, repeats)
     [name, data, dims] = cases{c, :};
     options = struct('dimensions', dims);
     coefficients = vantel(data, 1, options);
-    report([name ' forward'], best_ms(@() vantel(data, 1, options), repeats));
-    report([name ' forward host'], best_ms(@() vantel(coefficients, 1, struct('dimensions', dims(1), 'L', 0)), repeats));
-    report([name ' backward'], best_ms(@() vantel(coefficients, -1, options), repeats));
-    report([name ' backward host'], best_ms(@() vantel(data, 1, struct('dimensions', dims(1), 'L', 0)), repeats));
+    report_time([name ' forward'], best_ms(@() vantel(data, 1, options), repeats));
+    report_time([name ' forward host'], best_ms(@() vantel(coefficients, 1, struct('dimensions', dims(1), 'L', 0)), repeats));
+    report_time([name ' backward'], best_ms(@() vantel(coefficients, -1, options), repeats));
+    report_time([name ' backward host'], best_ms(@() vantel(data, 1, struct('dimensions', dims(1), 'L', 0)), repeats));
   end
-end
-
-function t = best_ms(call, repeats)
-  call();
-  t = Inf;
-  for r = 1:repeats
-    start = tic;
-    call();
-    t = min(t, toc(start));
-  end
-  t = t * 1e3;
-end
-
-function report(name, ms)
-  printf('%s\t%.3f\n', name, ms);
-  fflush(stdout);
 end

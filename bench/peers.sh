@@ -98,3 +98,31 @@ if [ -r "$thp" ] && ! grep -q '\[never\]' "$thp"; then
   echo "== GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (transparent huge pages: $(cat "$thp"))"
   measure GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 fi
+
+# Thread counts: the oct-file modules (those the Octave package installs) at the default count and at threads = 1, in
+# one run beside PyWavelets, and vantelThresholding beside the dual FISTA a
+# Python user writes with numpy and PyWavelets (same image size, filter
+# length, levels, iterations and thresholds).
+echo
+echo "== threads (default: VANTEL_NUM_THREADS, or the $(nproc) cores this process may use)"
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/peers.py" "$repeats" > "$work/pywt-threads.txt"
+env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/peers_fista.py" 3 >> "$work/pywt-threads.txt"
+octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers_threads('$toolbox_oct', $repeats, 0)" 2>/dev/null \
+  > "$work/default.txt"
+octave-cli --no-gui --no-history -q --eval "addpath('$here'); peers_threads('$toolbox_oct', $repeats, 1)" 2>/dev/null \
+  > "$work/one.txt"
+"$python" - "$work/pywt-threads.txt" "$work/default.txt" "$work/one.txt" <<'PY'
+import sys
+# name<TAB>milliseconds per line, of the Python peers, the default count, one thread
+peer, default, one = ({n: float(t) for n, t in (l.rstrip("\n").split("\t") for l in open(p) if "\t" in l)}
+                      for p in sys.argv[1:4])
+fmt = lambda v: "-" if v is None else "%.3f" % v
+over = lambda a, b: "%.2f" % (a / b) if a and b else "-"
+print("%-36s %12s %12s %12s %10s %12s" % ("case (times in ms)", "Python peer", "default", "threads=1",
+      "speedup", "peer/default"))
+for name in default:
+    print("%-36s %12s %12s %12s %10s %12s" % (name, fmt(peer.get(name)), fmt(default[name]), fmt(one.get(name)),
+          over(one.get(name), default[name]), over(peer.get(name), default[name])))
+print("\nThe oct-file modules of build/toolbox-oct. Python peer: PyWavelets for the transforms, the numpy + PyWavelets dual FISTA for the thresholding.")
+print("speedup: threads=1 over the default count; peer/default above 1 means the module is faster.")
+PY

@@ -81,3 +81,20 @@ void printRatios(const RecordingReporter& times, const std::vector<RatioRow>& ro
         std::printf("\n");
     }
 }
+
+void printThreadTable(const RecordingReporter& times, const std::vector<ThreadRow>& rows) {
+    std::printf("\nThreads: time in ms, speedup over 1 thread, time over move-once at the same count\n");
+    std::printf("%-34s %8s %12s %10s %10s\n", "case", "threads", "time", "speedup", "/move-once");
+    for (const ThreadRow& row : rows) {
+        const double one = row.library.empty() ? -1.0 : times.milliseconds(row.library[0]);
+        for (std::size_t k = 0; k < row.library.size(); ++k) {
+            const double t = times.milliseconds(row.library[k]);
+            const double base = row.moveOnce[k].empty() ? -1.0 : times.milliseconds(row.moveOnce[k]);
+            std::printf("%-34s %8s", k == 0 ? row.label.c_str() : "", row.counts[k].c_str());
+            printTime(t);
+            printRatio(one, t);
+            printRatio(t, base);
+            std::printf("\n");
+        }
+    }
+}

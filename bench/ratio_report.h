@@ -47,4 +47,17 @@ struct Comparison {
 void printRatios(const RecordingReporter& times, const std::vector<RatioRow>& rows,
                  const std::vector<Comparison>& comparisons);
 
+// One case at several thread counts: its benchmark at each count and the
+// move-once baseline at the same count (empty: none).
+struct ThreadRow {
+    std::string label;
+    std::vector<std::string> counts;
+    std::vector<std::string> library;
+    std::vector<std::string> moveOnce;
+};
+
+// Per case and count: the time, the speedup over the first count (one
+// thread) and the time over the move-once baseline at that count.
+void printThreadTable(const RecordingReporter& times, const std::vector<ThreadRow>& rows);
+
 #endif

@@ -13,6 +13,7 @@ long long failing = 0;  // the value of made at which a call fails; 0: none
 bool failingOnwards = false;  // every call from failing on fails
 long long bytes = 0;
 bool failingOptional = false;
+thread_local int quietDepth = 0;
 
 }  // namespace
 
@@ -37,17 +38,21 @@ void reportOutOfMemory(long long count, size_t elementSize) {
 }
 
 void* allocateElements(long long count, size_t elementSize) {
-    ++made;
-    const bool forced = failing != 0 && (made == failing || (failingOnwards && made > failing));
-    if (forced && !failingOnwards) failing = 0;
+    const bool quiet = quietDepth > 0;
+    bool forced = quiet && failingOptional;
+    if (!quiet) {
+        ++made;
+        forced = failing != 0 && (made == failing || (failingOnwards && made > failing));
+        if (forced && !failingOnwards) failing = 0;
+    }
     // On a 32-bit target the byte count of an int count can exceed size_t.
     const bool representable = count > 0 && count <= 2147483647LL && elementSize > 0 &&
                                static_cast<unsigned long long>(count) <= SIZE_MAX / elementSize;
     void* buffer = nullptr;
-    if (representable) bytes += count * static_cast<long long>(elementSize);
+    if (representable && !quiet) bytes += count * static_cast<long long>(elementSize);
     if (!forced && representable) buffer = std::malloc(static_cast<size_t>(count) * elementSize);
     if (buffer == nullptr) {
-        reportOutOfMemory(count, elementSize);
+        if (!quiet) reportOutOfMemory(count, elementSize);
         return nullptr;
     }
     adviseHugePages(buffer, static_cast<size_t>(count) * elementSize);
@@ -89,3 +94,7 @@ void failAllocationsFrom(int n) {
 long long allocationsMade() { return made; }
 
 long long bytesRequested() { return bytes; }
+
+QuietAllocations::QuietAllocations() { ++quietDepth; }
+
+QuietAllocations::~QuietAllocations() { --quietDepth; }

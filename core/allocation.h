@@ -66,4 +66,16 @@ void failAllocationsFrom(int n);
 long long allocationsMade();
 long long bytesRequested();
 
+// While one lives on the calling thread, allocateElements neither reports a
+// failure nor counts the call (failAllocationAfter does not see it): for
+// memory whose absence is no failure, such as that of extra worker threads.
+// failOptionalAllocations fails these as well.
+class QuietAllocations {
+public:
+    QuietAllocations();
+    ~QuietAllocations();
+    QuietAllocations(const QuietAllocations&) = delete;
+    QuietAllocations& operator=(const QuietAllocations&) = delete;
+};
+
 #endif

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "memory_ranges.h"
+#include "thread_pool.h"
+#include "view_parts.h"
 
 // The loops have no dependence between elements: a target that is also an
 // operand is read and written at the same position only.
@@ -140,6 +142,12 @@ bool flatLayout(const NdimData* const* views, int count, const int* dims, int di
     return true;
 }
 
+// No part of a shared sweep is smaller than this, and sweeps of fewer than
+// four times as many elements stay on the calling thread: in the sweep
+// cases of the benchmark, 65,536 doubles in two parts took longer than on
+// one thread, 262,144 in eight took half the time.
+const int PARALLEL_SWEEP_MINIMUM = 1 << 15;
+
 }  // namespace
 
 bool evaluateCombination(int numTerms, const double* coefficients, const NdimData* const* operands,
@@ -163,6 +171,36 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
     for (int v = 1; v < count; ++v) {
         if (sameLayout(views[v]->data, views[v]->steps, target.data, target.steps, target.sizes)) continue;
         if (rangesOverlap(written, memoryRange(views[v]->data, target.sizes, views[v]->steps))) return false;
+    }
+
+    // A large sweep in parts along the target's outermost dimension, one per
+    // thread: every element still gets its value from its own positions.
+    ThreadPool* pool = activePool();
+    const int split = pool != nullptr && target.numel >= 4 * PARALLEL_SWEEP_MINIMUM ? outermostDimension(target) : -1;
+    if (split >= 0) {
+        int parts = pool->size();
+        if (parts > target.sizes[split]) parts = target.sizes[split];
+        if (parts > target.numel / PARALLEL_SWEEP_MINIMUM) parts = target.numel / PARALLEL_SWEEP_MINIMUM;
+        pool->forEach(parts, [&](int part, int) {
+            const int first = partStart(target.sizes[split], part, parts);
+            const int count = partStart(target.sizes[split], part + 1, parts) - first;
+            NdimData targetPart = viewPart(target, split, first, count);
+            NdimData operandParts[MAX_VIEWS];
+            const NdimData* operandPointers[MAX_VIEWS];
+            for (int j = 0; j < numTerms; ++j) {
+                operandParts[j] = viewPart(*operands[j], split, first, count);
+                operandPointers[j] = &operandParts[j];
+            }
+            // The target as an operand stays the target's own part.
+            for (int j = 0; j < numTerms; ++j) {
+                if (operands[j] == &target) operandPointers[j] = &targetPart;
+            }
+            NdimData thresholdPart;
+            if (store == STORE_CLIPPED) thresholdPart = viewPart(*thresholds, split, first, count);
+            evaluateCombination(numTerms, coefficients, operandPointers, targetPart,
+                                store == STORE_CLIPPED ? &thresholdPart : nullptr, scale, store);
+        });
+        return true;
     }
 
     // Dimensions that have more than one element; the others never move.

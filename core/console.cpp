@@ -6,6 +6,21 @@
 
 namespace {
 ConsoleSink currentSink = standardOutputSink;
+thread_local ConsoleHold currentHold = nullptr;
+thread_local void* currentHoldContext = nullptr;
+
+void deliver(const char* text) {
+    if (currentHold != nullptr) {
+        currentHold(currentHoldContext, text);
+    } else {
+        currentSink(text);
+    }
+}
+}  // namespace
+
+void setConsoleHold(ConsoleHold hold, void* context) {
+    currentHold = hold;
+    currentHoldContext = context;
 }
 
 void standardOutputSink(const char* text) {
@@ -34,14 +49,14 @@ void consolePrintf(const char* format, ...) {
     }
     if (static_cast<size_t>(needed) < sizeof local) {
         va_end(again);
-        currentSink(local);
+        deliver(local);
         return;
     }
     // Longer than the local buffer: format once more into a buffer that fits.
     char* large = static_cast<char*>(std::malloc(static_cast<size_t>(needed) + 1));
     if (large != nullptr) {
         std::vsnprintf(large, static_cast<size_t>(needed) + 1, format, again);
-        currentSink(large);
+        deliver(large);
         std::free(large);
     }
     va_end(again);

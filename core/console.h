@@ -24,4 +24,10 @@ ConsoleSink setConsoleSink(ConsoleSink sink);
 // The sink in use when none was installed: standard output.
 void standardOutputSink(const char* text);
 
+// On the thread that sets it, every message goes to hold(context, text)
+// instead of the sink, until a null hold is set: the thread pool's way of
+// keeping messages of its chunks for the calling thread to print.
+typedef void (*ConsoleHold)(void* context, const char* text);
+void setConsoleHold(ConsoleHold hold, void* context);
+
 #endif

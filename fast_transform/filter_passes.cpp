@@ -1,5 +1,7 @@
 #include "filter_passes.h"
 
+#include "../core/thread_pool.h"
+
 namespace {
 
 typedef std::ptrdiff_t Offset;
@@ -177,7 +179,59 @@ bool isEmpty(const Region& r) {
     return false;
 }
 
+thread_local const PassWorkers* passWorkers_ = nullptr;
+
+// No part of a shared pass is smaller than this, and passes over fewer than
+// four times as many elements run on their thread alone (a pass costs
+// several times a sweep per element, see the sweep cases of the benchmark).
+const long long PARALLEL_PASS_MINIMUM = 1 << 14;
+
+long long elementsOf(const Region& r) {
+    long long count = 1;
+    for (int k = 0; k < 4; ++k) count *= r.sizes[k];
+    return count;
+}
+
+// A pass shared out: its regions cut along a dimension other than dim into
+// one part per worker, each part run as a whole pass with that worker's
+// scratch. Every vector of a part is filtered exactly as in the whole pass.
+// False when there are no workers or too little work.
+template <class Pass>
+bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass) {
+    const PassWorkers* workers = passWorkers_;
+    ThreadPool* pool = activePool();
+    if (workers == nullptr || pool == nullptr || workers->count < 2) return false;
+    const long long elements = elementsOf(shape);
+    if (elements < 4 * PARALLEL_PASS_MINIMUM) return false;
+    // The other dimension of the largest extent; lanes of eight stay whole.
+    int split = -1;
+    for (int k = 0; k < 4; ++k) {
+        if (k != dim && shape.sizes[k] > 1 && (split < 0 || shape.sizes[k] > shape.sizes[split])) split = k;
+    }
+    if (split < 0) return false;
+    const int extent = shape.sizes[split];
+    const int units = (extent + TILE_VECTORS - 1) / TILE_VECTORS;
+    int parts = workers->count < pool->size() ? workers->count : pool->size();
+    if (parts > units) parts = units;
+    if (parts > elements / PARALLEL_PASS_MINIMUM) parts = static_cast<int>(elements / PARALLEL_PASS_MINIMUM);
+    if (parts < 2) return false;
+    pool->forEach(
+        parts,
+        [&](int part, int worker) {
+            const int first = static_cast<int>(static_cast<long long>(units) * part / parts) * TILE_VECTORS;
+            int end = static_cast<int>(static_cast<long long>(units) * (part + 1) / parts) * TILE_VECTORS;
+            if (end > extent) end = extent;
+            pass(split, first, end - first, worker == 0 ? mine : workers->scratch[worker]);
+        },
+        parts);
+    return true;
+}
+
 }  // namespace
+
+PassWorkersScope::PassWorkersScope(const PassWorkers* workers) : previous_(passWorkers_) { passWorkers_ = workers; }
+
+PassWorkersScope::~PassWorkersScope() { passWorkers_ = previous_; }
 
 Region Region::sub(int dim, int offset, int length) const {
     Region result = *this;
@@ -194,6 +248,12 @@ bool scratchFits(const PassScratch& scratch, int n, int taps) {
 void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,
                   int dilation, const PassScratch& scratch) {
     if (isEmpty(in)) return;
+    if (sharedPass(in, dim, scratch, [&](int split, int first, int count, const PassScratch& own) {
+            analysisPass(in.sub(split, first, count), lo.sub(split, first, count), hi.sub(split, first, count), dim,
+                         filters, dilation, own);
+        })) {
+        return;
+    }
     const int n = in.sizes[dim];
     const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
     const Region* inputs[1] = {&in};
@@ -232,6 +292,12 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
 void synthesisPass(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
                    int dilation, const PassScratch& scratch) {
     if (isEmpty(out)) return;
+    if (sharedPass(out, dim, scratch, [&](int split, int first, int count, const PassScratch& own) {
+            synthesisPass(lo.sub(split, first, count), hi.sub(split, first, count), out.sub(split, first, count), dim,
+                          filters, dilation, own);
+        })) {
+        return;
+    }
     const int n = out.sizes[dim];
     const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
     const Region* inputs[2] = {&lo, &hi};

@@ -42,6 +42,27 @@ const int TILE_VECTORS = 8;
 // True when the scratch serves vectors of n entries and the given taps.
 bool scratchFits(const PassScratch& scratch, int n, int taps);
 
+// The threads a pass may share its vectors out to: the active pool of the
+// calling thread (thread_pool.h), with the scratch of each of its first
+// `count` workers (scratch[0] the calling thread's, as passed to the pass).
+// Set for the length of a scope; passes inside a chunk of the pool, or
+// without a scope, run on their thread alone.
+struct PassWorkers {
+    const PassScratch* scratch;
+    int count;
+};
+
+class PassWorkersScope {
+public:
+    explicit PassWorkersScope(const PassWorkers* workers);
+    ~PassWorkersScope();
+    PassWorkersScope(const PassWorkersScope&) = delete;
+    PassWorkersScope& operator=(const PassWorkersScope&) = delete;
+
+private:
+    const PassWorkers* previous_;
+};
+
 // Analysis pair at the given dilation along dim: from in into lo and hi, all
 // three of the same extents; none may overlap another.
 void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,

@@ -6,7 +6,7 @@
 const double defaultQmf[4] = {.482962913145, .836516303738, .224143868042, -.129409522551};
 
 EntryOptions::EntryOptions()
-    : verbose(0), L(3), isometric(0), maximumIteration(24), nonNegative(0), qmf(nullptr), dims(nullptr),
+    : verbose(0), L(3), isometric(0), maximumIteration(24), nonNegative(0), threads(0), qmf(nullptr), dims(nullptr),
       valid(true), outOfMemory(false) {}
 
 EntryOptions::~EntryOptions() {
@@ -91,6 +91,12 @@ void readFields(const HostArray* structure, const OptionFields& fields, EntryOpt
         consolePrintf("Non-negative mode ''nonNegative'' set to default value (%i).\n", 0);
     readQmf(structure, options);
     readDimensions(structure, options);
+    // No notice when absent: the count changes no result.
+    if (readIntField(structure, "threads", &options.threads, options) && options.threads < 0) {
+        consolePrintf("ERROR: option 'threads' must be a non-negative integer (0: the default count).\n");
+        options.threads = 0;
+        options.valid = false;
+    }
 }
 
 // Only the first element of a structure is read, so any structure that has

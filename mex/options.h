@@ -21,6 +21,7 @@ public:
     int isometric;
     int maximumIteration;
     int nonNegative;
+    int threads;              // 0: the default count (VANTEL_NUM_THREADS, or the cores)
     vectorData<double>* qmf;  // borrowed from the structure, or the owned default
     vectorData<int>* dims;    // owned, 0-based
     bool valid;               // false after the L error or a refused value

@@ -51,6 +51,7 @@ void vantelEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* p
     if (!options.valid) info.refuse(optionsStatus(options.outOfMemory));
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
+    vantel.setThreads(options.threads);
     if (!isRefused(x) && options.valid) {
         const int status = vantel.setSizes(x, direction, false);
         if (status != Vantel::SIZED) info.refuse(sizingStatus(status));

@@ -70,6 +70,7 @@ void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray*
     bool memoryRanOut = options.outOfMemory;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
+    vantel.setThreads(options.threads);
     if (!isRefused(S0) && options.valid) {
         const int status = vantel.setSizes(S0, 1, true);
         if (status != Vantel::SIZED) info.refuse(sizingStatus(status));

@@ -39,6 +39,7 @@ void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArr
     bool memoryRanOut = options.outOfMemory;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
+    vantel.setThreads(options.threads);
     if (!isRefused(x) && options.valid) {
         const int status = vantel.setSizes(x, 1, true);
         if (status != Vantel::SIZED) info.refuse(sizingStatus(status));

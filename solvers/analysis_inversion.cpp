@@ -11,11 +11,15 @@
 // (InversionSteps::primalPass: the mixing sum and the extrapolation). Its
 // work arrays belong to InversionArrays and GroupBuffers, which free them.
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
 #include "../core/interruption.h"
 #include "../core/ndim_data_operations.h"
+#include "../core/thread_pool.h"
+#include "../core/view_parts.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
 #include "../wavelets/vantel.h"
@@ -58,6 +62,10 @@ NdimData groupPart(const NdimData& buffer, int count, int along) {
     if (along >= 0) sizes[along] = count;
     return NdimData::borrow(buffer.data, buffer.numDims, sizes, buffer.steps);
 }
+
+// No stretch of a shared primal step covers fewer doubles of proximal
+// arguments than this (as the sweeps of the combination engine).
+const long long PARALLEL_MIXING_MINIMUM = 1 << 15;
 
 // The primal step of a group of sources side by side (source_mixing.h),
 // with the same sums as mixSources and the two passes after it.
@@ -104,7 +112,26 @@ public:
         targets.rSample = r.steps[sampleDim_];
         targets.updatePrimal = updatePrimal;
         targets.positivePart = positivePart;
-        mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);
+        // Samples are mixed each on their own: with an active pool, one
+        // stretch of samples per thread.
+        ThreadPool* pool = activePool();
+        const long long work = static_cast<long long>(samples_) * numSlices_;
+        int parts = pool == nullptr || work < 4 * PARALLEL_MIXING_MINIMUM ? 1 : pool->size();
+        if (parts > work / PARALLEL_MIXING_MINIMUM) parts = static_cast<int>(work / PARALLEL_MIXING_MINIMUM);
+        if (parts < 2) {
+            mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);
+            return;
+        }
+        pool->forEach(parts, [&](int part, int) {
+            const int from = partStart(samples_, part, parts);
+            const int to = partStart(samples_, part + 1, parts);
+            SourceMixing stretch = mixing_;
+            stretch.proxInput += from * mixing_.sampleStep;
+            MixingTargets own = targets;
+            own.s += from * targets.sSample;
+            own.r += from * targets.rSample;
+            mixSourceBlock(stretch, to - from, count, own, onePlusTheta, minusTheta);
+        });
     }
 
 private:
@@ -234,6 +261,34 @@ struct GroupBuffers {
     std::unique_ptr<GroupMixing> mixing;
 };
 
+// What a thread's dual steps compute in: an object (for its transforms and,
+// one source at a time, its one-slice buffers) and, for groups, the group
+// buffers. The calling thread's are the call's own; every extra thread has
+// a set of its own.
+struct DualScratch {
+    Vantel* object;
+    NdimData* xb;
+    NdimData* wb;
+    std::unique_ptr<NdimData> ownXb;
+    std::unique_ptr<NdimData> ownWb;
+
+    // A worker's set like that of the calling thread; false when it cannot
+    // be had.
+    bool makeLike(Vantel& worker, const DualScratch& first) {
+        object = &worker;
+        xb = nullptr;
+        wb = nullptr;
+        if (first.xb != nullptr) {
+            ownXb.reset(new NdimData(4, first.xb->sizes, nullptr, nullptr));
+            ownWb.reset(new NdimData(4, first.wb->sizes, nullptr, nullptr));
+            if (ownXb->allocationFailed() || ownWb->allocationFailed()) return false;
+            xb = ownXb.get();
+            wb = ownWb.get();
+        }
+        return true;
+    }
+};
+
 // The two steps on the views of one call.
 class InversionSteps {
 public:
@@ -247,8 +302,29 @@ public:
     // The first one starts from W S0 with S0 itself as the extrapolated
     // point: u <- clip[(1 + tau) W s].
     void dualPass(bool first) {
+        if (workers_.size() > 1 && groupStarts_.size() > 2) {
+            // Groups on their own: chunks of them on the threads.
+            const int groupCount = static_cast<int>(groupStarts_.size()) - 1;
+            object_.forEachChunk(groupCount, static_cast<int>(workers_.size()), [&](int from, int to, int worker) {
+                for (int g = from; g < to; ++g) {
+                    const int i = groupStarts_[static_cast<std::size_t>(g)];
+                    const int count = groupStarts_[static_cast<std::size_t>(g) + 1] - i;
+                    dualStep(i, count, first, *workers_[static_cast<std::size_t>(worker)]);
+                }
+            });
+            return;
+        }
         forEachGroup(groups_, object_.numSlices, groups_.width,
-                     [&](int i, int count) { dualStep(i, count, first); });
+                     [&](int i, int count) { dualStep(i, count, first, *workers_[0]); });
+    }
+
+    // The sets of the threads that take dual steps (the first: the calling
+    // thread's); at least one.
+    void setDualWorkers(std::vector<std::unique_ptr<DualScratch>>& workers) {
+        workers_.swap(workers);
+        groupStarts_.clear();
+        forEachGroup(groups_, object_.numSlices, groups_.width, [&](int i, int) { groupStarts_.push_back(i); });
+        groupStarts_.push_back(object_.numSlices);
     }
 
     // The primal step of every source: xb <- the mixing sum, then
@@ -268,32 +344,33 @@ private:
     }
     // A group buffer restricted to the group's sources, or the object's
     // one-slice buffer.
-    NdimData xbOf(int count) const {
-        return groups_.grouped() ? groupPart(*buffers_.xb, count, groups_.along) : object_.get_current_x_slice();
+    NdimData xbOf(int count, const DualScratch& d) const {
+        return groups_.grouped() ? groupPart(*d.xb, count, groups_.along) : d.object->get_current_x_slice();
     }
-    NdimData wbOf(int count) const {
-        return groups_.grouped() ? groupPart(*buffers_.wb, count, groups_.along) : object_.get_current_wx_slice();
+    NdimData wbOf(int count, const DualScratch& d) const {
+        return groups_.grouped() ? groupPart(*d.wb, count, groups_.along) : d.object->get_current_wx_slice();
     }
 
-    void dualStep(int i, int count, bool first) {
+    void dualStep(int i, int count, bool first, const DualScratch& d) {
+        Vantel& object = *d.object;
         NdimData s = dualGroup(S_, i, count);
         NdimData u = dualGroup(arrays_.dual, i, count);
         NdimData b = dualGroup(arrays_.proxInput, i, count);
         const NdimData r = dualGroup(arrays_.primal, i, count);
         const NdimData a = dualGroup(AtY_, i, count);
         const NdimData ts = dualGroup(thresholds_, i, count);
-        NdimData xb = xbOf(count);
+        NdimData xb = xbOf(count, d);
         const int along = groups_.transformAlong();
 
         // A transform stopped between its scales (interruptionSeen) has
         // left bands unwritten: nothing reads them.
         if (first) {
-            object_.transformGroup(s, u, 1, along);
+            object.transformGroup(s, u, 1, along);
             if (interruptionSeen()) return;
             (onePlusTau * u).LinfProjectTo(u, ts, 1.0);
         } else {
-            NdimData wb = wbOf(count);
-            object_.transformGroup(s, wb, 1, along);
+            NdimData wb = wbOf(count, d);
+            object.transformGroup(s, wb, 1, along);
             if (interruptionSeen()) return;
             (1.0 * u + tau * wb).LinfProjectTo(u, ts, 1.0);
         }
@@ -301,11 +378,11 @@ private:
         if (nonNegative_) {
             NdimData p = dualGroup(*arrays_.signDual, i, count);
             (1.0 * p + tau * s).negativePartTo(p);
-            object_.transformGroup(xb, u, -1, along);
+            object.transformGroup(xb, u, -1, along);
             if (interruptionSeen()) return;
             (1.0 * r + minusTau * xb + minusTau * p + tau * a).computeTo(b);
         } else {
-            object_.transformGroup(xb, u, -1, along);
+            object.transformGroup(xb, u, -1, along);
             if (interruptionSeen()) return;
             (1.0 * r + minusTau * xb + tau * a).computeTo(b);
         }
@@ -338,6 +415,8 @@ private:
     InversionArrays& arrays_;
     const SourceGroups& groups_;
     GroupBuffers& buffers_;
+    std::vector<std::unique_ptr<DualScratch>> workers_;
+    std::vector<int> groupStarts_;  // of the dual steps' groups, and numSlices
 };
 
 // The records of diagnostics, after every primal step: the iterate S_k is
@@ -437,14 +516,34 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     }
 
     InversionSteps steps(*this, S, AtY, thresholds, nonNegative, arrays, groups, buffers);
+    // The dual steps treat each source on its own: with enough work, chunks
+    // of sources go to the threads, each with an object and one set of group
+    // buffers of its own (those that cannot be had mean fewer threads).
+    std::vector<std::unique_ptr<DualScratch>> dualWorkers;
+    dualWorkers.emplace_back(new DualScratch{this, buffers.xb.get(), buffers.wb.get(), nullptr, nullptr});
+    // One group (neighbouring sources transformed together) leaves nothing to share.
+    const bool severalGroups = groups.countFrom(0, groups.width) < numSlices;
+    if (severalGroups) prepareSolverWorkers(static_cast<long long>(arrays.dual.numel), true, [&](Vantel& worker) {
+        std::unique_ptr<DualScratch> made(new (std::nothrow) DualScratch());
+        if (!made || !made->makeLike(worker, *dualWorkers[0])) return false;
+        dualWorkers.push_back(std::move(made));
+        return true;
+    });
+    steps.setDualWorkers(dualWorkers);
     // Each pass asks between its groups of sources whether to stop.
     steps.dualPass(true);
+    // The primal steps mix all sources: their samples are shared out.
+    ThreadPool* const threads = insideSlicePool();
     for (int iteration = 1; iteration < maxIterations && !interruptionSeen(); ++iteration) {
-        steps.primalPass(false);
+        {
+            const ActivePoolScope shared(threads);
+            steps.primalPass(false);
+        }
         if (record) record->record(iteration - 1, S, false);
         steps.dualPass(false);
     }
     if (interruptionSeen()) return INTERRUPTED;
+    const ActivePoolScope shared(threads);
     steps.primalPass(true);
     if (interruptionSeen()) return INTERRUPTED;
     if (record) {

@@ -3,6 +3,8 @@
 // with a fixed number of iterations. The result is s = x - W'u.
 #include <cmath>
 #include <memory>
+#include <new>
+#include <vector>
 #include <utility>
 
 #include "../core/allocation.h"
@@ -97,6 +99,106 @@ private:
     bool failed_ = false;
 };
 
+// What one thread needs to solve slices on an object: the previous and the
+// saved dual iterate, one wavelet-domain slice each (a single projection
+// needs neither), and the tile of the dual step. Both iterates are owned
+// and, in an object that solves many slices, serve all of them.
+struct ThresholdingWork {
+    std::unique_ptr<NdimData> previous;
+    std::unique_ptr<NdimData> saved;
+    OptionalDoubles tile;
+
+    // False when an iterate could not be had (reported by the allocation,
+    // unless quiet).
+    bool make(Vantel& object, bool iterating) {
+        if (iterating) {
+            // The first that fails stops the other (one message).
+            previous.reset(new NdimData(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()));
+            if (previous->allocationFailed()) return false;
+            saved.reset(new NdimData(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()));
+            if (saved->allocationFailed()) return false;
+        }
+        // Two wavelet dimensions: the last listed one is the wavelet buffer's
+        // step-1 dimension, across the layout of the caller's thresholds,
+        // which the dual step gathers in this tile.
+        const vectorData<int>& dims = *object.dims;
+        tile.allocate(dims.size == 2 ? dualStepTileLength(object.wxSize[dims[1]]) : 0);
+        return true;
+    }
+};
+
+// Slice i of y from slice i of x, in the object's wavelet buffer and work;
+// with a record, the diagnostics of every iteration. False when the call was
+// interrupted (a transform stopped between its scales has left bands
+// unwritten: nothing reads them then).
+bool solveSlice(Vantel& object, ThresholdingWork& work, NdimData& x, NdimData& y, const NdimData& thresholds,
+                int maxIterations, int i, ThresholdingRecord* record) {
+    const vectorData<int>& dims = *object.dims;
+    const OptionalDoubles& tile = work.tile;
+    NdimData xs = x.getSlice(dims, i);
+    NdimData ys = y.getSlice(dims, i);
+    NdimData u = object.get_current_wx_slice();
+    const int n_w = u.numel;
+    const NdimData ts = thresholds.getSlice(dims, i);
+    NdimData v;
+    NdimData z;
+
+    // The three dual iterates change buffers by pointer instead of by
+    // block copies: between iterations *dual is free, *prior holds the
+    // iterate before extrapolation and *point the extrapolated point,
+    // with the values the copies would have left there.
+    NdimData* dual = &u;
+    NdimData* prior = &v;
+    NdimData* point = &z;
+    double t = 1.0;
+    double onePlusBeta = 0.0;
+    double minusBeta = 0.0;
+
+    if (record) record->startSlice(xs, ts);
+    object.transformSlice(xs, u, 1);
+    if (interruptionSeen()) return false;
+    const bool iterating = maxIterations > 1;
+    if (iterating) {
+        v = work.previous->getSlice(dims, 0);
+        z = work.saved->getSlice(dims, 0);
+        // Taken before the projection; the first iteration weighs it by 0.
+        copyBlock(u, v, n_w);
+        nextMomentum(t, onePlusBeta, minusBeta);
+        // The projection with the first iteration's extrapolated point.
+        projectAndExtrapolate(tile, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
+    } else {
+        projectAndExtrapolate(tile, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
+    }
+    if (record) record->record(0, u, xs);
+    if (iterating) std::swap(dual, prior);
+
+    for (int iteration = 1; iteration < maxIterations; ++iteration) {
+        if (interruptRequested()) return false;
+        object.transformSlice(ys, *point, -1);
+        if (interruptionSeen()) return false;
+        (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
+        object.transformSlice(ys, *dual, 1);  // gradient of the dual objective
+        if (interruptionSeen()) return false;
+        const bool more = iteration + 1 < maxIterations;
+        if (more) {
+            // The projection, then the next iteration's extrapolated point.
+            nextMomentum(t, onePlusBeta, minusBeta);
+            projectAndExtrapolate(tile, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
+        } else {
+            projectAndExtrapolate(tile, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
+        }
+        if (record) record->record(iteration, *dual, xs);
+        if (more) std::swap(dual, prior);
+    }
+
+    object.transformSlice(ys, *dual, -1);
+    if (interruptionSeen()) return false;
+    (1.0 * xs - 1.0 * ys).computeTo(ys);
+    // The object's wavelet buffer ends with the slice's dual variable.
+    if (dual != &u) copyBlock(*dual, u, n_w);
+    return true;
+}
+
 }  // namespace
 
 int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations) {
@@ -107,95 +209,44 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
                                  SolverDiagnostics* diagnostics) {
     if (refuseSolverCall(*this) != RAN) return REFUSED;
 
-    const int n_w = get_current_wx_slice().numel;
     const bool iterating = maxIterations > 1;
-    // The previous and the saved dual iterate, one wavelet-domain slice each,
-    // shared by all slices; a single projection needs neither.
-    std::unique_ptr<NdimData> previous;
-    std::unique_ptr<NdimData> saved;
-    if (iterating) {
-        // Reported by the allocation, the first that fails stopping the
-        // other; y is not touched.
-        previous.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
-        if (previous->allocationFailed()) return NO_WORK_MEMORY;
-        saved.reset(new NdimData(4, get_internal_wx_size(), nullptr, get_internal_wx_steps()));
-        if (saved->allocationFailed()) return NO_WORK_MEMORY;
-    }
-    // Two wavelet dimensions: the last listed one is the wavelet buffer's
-    // step-1 dimension, across the layout of the caller's thresholds, which
-    // the dual step gathers in this tile.
-    const OptionalDoubles tile(dims->size == 2 ? dualStepTileLength(wxSize[(*dims)[1]]) : 0);
+    ThresholdingWork work;
+    // Reported by the allocation; y is not touched.
+    if (!work.make(*this, iterating)) return NO_WORK_MEMORY;
     std::unique_ptr<ThresholdingRecord> record;
     if (diagnostics != nullptr) {
         record.reset(new ThresholdingRecord(*this, *diagnostics));
         if (record->failed() || !diagnostics->begin(maxIterations)) return NO_WORK_MEMORY;
     }
 
+    // Slices are independent: with enough of them, chunks of slices go to
+    // the threads, each thread with an object and work of its own (at most
+    // one set of work arrays per extra thread; those that cannot be had mean
+    // fewer threads). Otherwise, and when diagnostics are recorded (slice by
+    // slice, in slice order), the sweeps inside each slice are shared out.
+    std::vector<std::unique_ptr<ThresholdingWork>> workerWork;
+    const long long waveElements = static_cast<long long>(get_current_wx_slice().numel) * numSlices;
+    const int workers = record ? 1 : prepareSolverWorkers(waveElements, false, [&](Vantel& object) {
+        std::unique_ptr<ThresholdingWork> made(new (std::nothrow) ThresholdingWork);
+        if (!made || !made->make(object, iterating)) return false;
+        workerWork.push_back(std::move(made));
+        return true;
+    });
+    if (workers > 1) {
+        forEachChunk(numSlices, workers, [&](int first, int end, int worker) {
+            Vantel& object = workerObject(worker);
+            ThresholdingWork& own = worker == 0 ? work : *workerWork[static_cast<std::size_t>(worker - 1)];
+            // Only the calling thread asks the host; the others see its answer.
+            for (int i = first; i < end && !interruptRequested(); ++i)
+                solveSlice(object, own, x, y, thresholds, maxIterations, i, nullptr);
+        });
+        return interruptionSeen() ? INTERRUPTED : RAN;
+    }
+    const InsideSliceThreads inside(*this);
     for (int i = 0; i < numSlices; ++i) {
         if (interruptRequested()) return INTERRUPTED;
-        NdimData xs = x.getSlice(*dims, i);
-        NdimData ys = y.getSlice(*dims, i);
-        NdimData u = get_current_wx_slice();
-        const NdimData ts = thresholds.getSlice(*dims, i);
-        NdimData v;
-        NdimData z;
-
-        // The three dual iterates change buffers by pointer instead of by
-        // block copies: between iterations *dual is free, *prior holds the
-        // iterate before extrapolation and *point the extrapolated point,
-        // with the values the copies would have left there.
-        NdimData* dual = &u;
-        NdimData* prior = &v;
-        NdimData* point = &z;
-        double t = 1.0;
-        double onePlusBeta = 0.0;
-        double minusBeta = 0.0;
-
-        if (record) record->startSlice(xs, ts);
-        // A transform stopped between its scales (interruptionSeen) has
-        // left bands unwritten: nothing reads them.
-        transformSlice(xs, u, 1);
-        if (interruptionSeen()) return INTERRUPTED;
-        if (iterating) {
-            v = previous->getSlice(*dims, 0);
-            z = saved->getSlice(*dims, 0);
-            // Taken before the projection; the first iteration weighs it by 0.
-            copyBlock(u, v, n_w);
-            nextMomentum(t, onePlusBeta, minusBeta);
-            // The projection with the first iteration's extrapolated point.
-            projectAndExtrapolate(tile, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
-        } else {
-            projectAndExtrapolate(tile, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
-        }
-        if (record) record->record(0, u, xs);
-        if (iterating) std::swap(dual, prior);
-
-        for (int iteration = 1; iteration < maxIterations; ++iteration) {
-            if (interruptRequested()) return INTERRUPTED;
-            transformSlice(ys, *point, -1);
-            if (interruptionSeen()) return INTERRUPTED;
-            (1.0 * ys - 1.0 * xs).computeTo(ys);  // negated primal residual W'z - xs
-            transformSlice(ys, *dual, 1);  // gradient of the dual objective
-            if (interruptionSeen()) return INTERRUPTED;
-            const bool more = iteration + 1 < maxIterations;
-            if (more) {
-                // The projection, then the next iteration's extrapolated point.
-                nextMomentum(t, onePlusBeta, minusBeta);
-                projectAndExtrapolate(tile, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
-            } else {
-                projectAndExtrapolate(tile, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
-            }
-            if (record) record->record(iteration, *dual, xs);
-            if (more) std::swap(dual, prior);
-        }
-
-        transformSlice(ys, *dual, -1);
-        if (interruptionSeen()) return INTERRUPTED;
-        (1.0 * xs - 1.0 * ys).computeTo(ys);
-        // The object's wavelet buffer ends with the slice's dual variable.
-        if (dual != &u) copyBlock(*dual, u, n_w);
+        if (!solveSlice(*this, work, x, y, thresholds, maxIterations, i, record.get())) return INTERRUPTED;
     }
-
     if (diagnostics != nullptr) diagnostics->end();
     return RAN;
 }

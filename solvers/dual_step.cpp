@@ -4,6 +4,8 @@
 
 #include "../core/memory_ranges.h"
 #include "../core/prefetch.h"
+#include "../core/thread_pool.h"
+#include "../core/view_parts.h"
 #include "../core/work_bounds.h"
 
 // Elements are read and written at their own position only, so the inner
@@ -187,6 +189,51 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
     return outer < 0 || view.steps[outer] == view.sizes[inner];
 }
 
+// No part of a shared sweep is smaller than this, and sweeps of fewer than
+// four times as many elements stay on the calling thread (as the sweeps of
+// the combination engine).
+const int PARALLEL_DUAL_STEP_MINIMUM = 1 << 15;
+
+// With an active pool, the rows of a large sweep in one part per thread,
+// each with its own share of the tile; every element gets the values of the
+// whole sweep.
+bool shareDualStep(const DualStep& s, int outer) {
+    ThreadPool* pool = activePool();
+    const NdimData& dual = *s.dual;
+    if (pool == nullptr || outer < 0 || dual.numel < 4 * PARALLEL_DUAL_STEP_MINIMUM) return false;
+    const int rows = dual.sizes[outer];
+    int parts = pool->size() < rows ? pool->size() : rows;
+    if (parts > dual.numel / PARALLEL_DUAL_STEP_MINIMUM) parts = dual.numel / PARALLEL_DUAL_STEP_MINIMUM;
+    if (parts < 2) return false;
+    const std::size_t tileShare = s.tile != nullptr ? s.tileLength / static_cast<std::size_t>(parts) : 0;
+    pool->forEach(parts, [&](int part, int) {
+        const int first = partStart(rows, part, parts);
+        const int count = partStart(rows, part + 1, parts) - first;
+        NdimData dualPart = viewPart(dual, outer, first, count);
+        NdimData pointPart, nextPart, priorPart;
+        const NdimData thresholdPart = viewPart(*s.thresholds, outer, first, count);
+        DualStep p = s;
+        p.dual = &dualPart;
+        p.thresholds = &thresholdPart;
+        // Views that are the same view stay the same part.
+        NdimData* pointSlot = s.point == s.dual ? &dualPart : &pointPart;
+        if (s.point) {
+            pointPart = viewPart(*s.point, outer, first, count);
+            p.point = pointSlot;
+        }
+        if (s.next) {
+            nextPart = viewPart(*s.next, outer, first, count);
+            p.next = s.next == s.dual ? &dualPart : s.next == s.point ? pointSlot : &nextPart;
+            priorPart = viewPart(*s.prior, outer, first, count);
+            p.prior = &priorPart;
+        }
+        p.tile = tileShare > 0 ? s.tile + tileShare * static_cast<std::size_t>(part) : nullptr;
+        p.tileLength = tileShare;
+        runDualStep(p);  // on this thread: no pool is active inside a chunk
+    });
+    return true;
+}
+
 }  // namespace
 
 std::size_t dualStepTileLength(int rowLength) {
@@ -239,6 +286,8 @@ bool runDualStep(const DualStep& s) {
         const bool written = packed[v] == s.dual || packed[v] == s.next;
         if (written && rangesOverlap(range, thresholdRange)) return false;
     }
+
+    if (shareDualStep(s, outer)) return true;
 
     const Weights w = {s.pointCoefficient, s.dualCoefficient, s.scale, s.newCoefficient, s.priorCoefficient};
     if (s.point) {

@@ -22,6 +22,7 @@ const char* const noticeNonNegative = "Non-negative mode ''nonNegative'' set to 
 const char* const noticeQmf = "Filter ''qmf'' set to default value (Daubechies-4).\n";
 const char* const noticeDimensions = "Wavelet dimensions ''dimensions'' set to default value (all but 1).\n";
 const char* const errorL = "ERROR: The number of levels, L, must be a non-negative integer.\n";
+const char* const errorThreads = "ERROR: option 'threads' must be a non-negative integer (0: the default count).\n";
 
 std::vector<int> listOf(const vectorData<int>& v) {
     std::vector<int> out;
@@ -93,6 +94,10 @@ TEST(Options, ScalarFieldsAreTruncatedTowardZero) {
         {"MaximumIteration", host.scalar(-3), -3, true, ""},
         {"nonNegative", host.ofClass(TestClass::Uint8, {1, 1}, {1}), 1, true, ""},
         {"verbose", host.scalar(0.9), 0, true, ""},
+        {"threads", host.scalar(3.9), 3, true, ""},
+        {"threads", host.scalar(-0.5), 0, true, ""},
+        {"threads", host.scalar(0), 0, true, ""},
+        {"threads", host.scalar(-2), 0, false, errorThreads},
     };
     for (const Case& c : cases) {
         EntryOptions options;
@@ -102,6 +107,7 @@ TEST(Options, ScalarFieldsAreTruncatedTowardZero) {
                          : name == "isometric" ? options.isometric
                          : name == "verbose"   ? options.verbose
                          : name == "nonNegative" ? options.nonNegative
+                         : name == "threads"     ? options.threads
                                                  : options.maximumIteration;
         EXPECT_EQ(read, c.expected) << c.field;
         EXPECT_EQ(options.valid, c.valid) << c.field;
@@ -218,6 +224,13 @@ TEST(Options, RefusedValuesKeepTheDefaultAndInvalidateTheCall) {
         {"MaximumIteration", host.scalar(-1e10), "ERROR: option 'MaximumIteration" + number},
         {"nonNegative", host.structure(), "ERROR: option 'nonNegative" + number},
         {"verbose", host.scalar(kNaN), "ERROR: option 'verbose" + number},
+        {"threads", host.doubles({0, 0}), "ERROR: option 'threads" + number},
+        {"threads", host.scalar(kNaN), "ERROR: option 'threads" + number},
+        {"threads", host.scalar(-kInf), "ERROR: option 'threads" + number},
+        {"threads", host.scalar(4294967296.0), "ERROR: option 'threads" + number},
+        {"threads", host.complexDoubles({1, 1}), "ERROR: option 'threads" + number},
+        {"threads", host.ofClass(TestClass::Char, {1, 1}, {52}), "ERROR: option 'threads" + number},
+        {"threads", host.scalar(-1), errorThreads},
         {"qmf", host.doubles({1, 0}), qmf},
         {"qmf", host.ofClass(TestClass::Single, {1, 4}), qmf},
         {"qmf", host.complexDoubles({1, 4}), qmf},
@@ -237,6 +250,7 @@ TEST(Options, RefusedValuesKeepTheDefaultAndInvalidateTheCall) {
         EXPECT_EQ(options.isometric, 0) << c.field;
         EXPECT_EQ(options.maximumIteration, 24) << c.field;
         EXPECT_EQ(options.nonNegative, 0) << c.field;
+        EXPECT_EQ(options.threads, 0) << c.field;
         EXPECT_TRUE(options.qmf->owner) << "the default filter replaces a refused one";
         EXPECT_EQ(listOf(*options.dims), std::vector<int>({1})) << c.field;
     }

@@ -14,6 +14,11 @@
 %     dimensions  vector of the wavelet dimension(s), one or two of them
 %                 (default: all but dimension 1)
 %     verbose     1 prints a notice for every field left at its default
+%     threads     number of threads (default 0: the number of cores this
+%                 process may run on, or the value of the environment
+%                 variable VANTEL_NUM_THREADS when it holds a positive
+%                 integer; 1: the calling thread alone). Results and
+%                 messages are the same, bit for bit, at every count.
 %
 %   Sizes: along one wavelet dimension the forward transform multiplies its
 %   size by L+1 (band 0 holds the approximation, bands 1 to L the details,

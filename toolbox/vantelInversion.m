@@ -24,6 +24,14 @@
 %     dimensions        vector of the wavelet dimension(s) (default: all
 %                       but dimension 1)
 %     verbose           1 prints a notice for every field left at its default
+%     threads           number of threads (default 0: the number of cores this
+%                       process may run on, or the value of the environment
+%                       variable VANTEL_NUM_THREADS when it holds a positive
+%                       integer; 1: the calling thread alone). Results and
+%                       messages are the same, bit for bit, at every count.
+%                       Each thread beyond the first holds at most one
+%                       set of the solver's work buffers (one slice of
+%                       each domain and the group buffers of its sources).
 %
 %   THRESHOLDS follows the band layout of the wavelet domain (see VANTEL
 %   and VANTELBANDS); VANTELTHRESHOLDS makes one from the noise level of

@@ -52,7 +52,9 @@ Vantel::Vantel(const vectorData<int>& dims, const vectorData<double>& qmf, const
       forwardHighPass(nullptr),
       forwardLowPass(nullptr),
       backwardHighPass(nullptr),
-      backwardLowPass(nullptr) {
+      backwardLowPass(nullptr),
+      threads_(1),
+      passWorkers_{nullptr, 0} {
     for (int k = 0; k < MAX_DIMS; ++k) {
         xSize[k] = 0;
         wxSize[k] = 0;
@@ -157,6 +159,7 @@ int Vantel::refuseTooLarge(const NdimData& data, const int& direction) const {
 }
 
 void Vantel::forgetSizes() {
+    workerObjects_.clear();
     release(internal_work);
     release(internal_wx);
     release(internal_x);
@@ -256,6 +259,7 @@ int Vantel::checkConsistency(const NdimData& data, const int& direction) {
 }
 
 void Vantel::createMemory(bool allocateAll) {
+    workerObjects_.clear();
     release(internal_work);
     release(internal_wx);
     release(internal_x);

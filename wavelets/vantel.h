@@ -6,8 +6,12 @@
 #define VANTEL_WAVELETS_VANTEL_H
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "../core/ndim_data.h"
+#include "../core/thread_pool.h"
 #include "../core/vector_data.h"
 #include "../fast_transform/fast_transforms.h"
 #include "../fast_transform/transform_paths.h"
@@ -34,6 +38,12 @@ public:
     ~Vantel();
     Vantel(const Vantel&) = delete;
     Vantel& operator=(const Vantel&) = delete;
+
+    // Threads the transforms and solvers may use: 0 (or less) the default
+    // count (threadCountFor), 1 the calling thread alone (as constructed).
+    // Results, messages and statuses are the same at every count.
+    void setThreads(int requested);
+    int threadCount() const { return threads_; }
 
     // What setSizes returns. Each refusal prints its own message.
     enum SizingStatus {
@@ -127,8 +137,44 @@ public:
     void forgetPathsTaken();
     void usePlainPathOnly(bool plainOnly);
     bool keepsToPlainPath() const { return plainPathOnly_; }
+    // For the solvers, which take slices on their own: the number of threads
+    // (at least 1) that take chunks of slices, when there is enough work and
+    // enough slices (with fewerSlicesThanThreads false, at least one per
+    // thread, as the work inside the slices is shared out otherwise); `make`
+    // prepares a worker's object with its own work arrays (quietly; false
+    // when they cannot be had, which ends the count there).
+    int prepareSolverWorkers(long long work, bool fewerSlicesThanThreads, const std::function<bool(Vantel&)>& make);
+    // The object of worker w (0: this one) once prepared.
+    Vantel& workerObject(int worker) { return worker == 0 ? *this : *workerObjects_[worker - 1]; }
+    // f(first, end, worker) for chunks of neighbouring units 0 .. units-1
+    // (slices, or groups of them) on `workers` threads; worker 0 is the
+    // calling thread with this object.
+    void forEachChunk(int units, int workers, const std::function<void(int, int, int)>& f);
+    // The pool and the workers' pass scratch for the work inside a slice
+    // (InsideSliceThreads); null at one thread.
+    ThreadPool* insideSlicePool() { return pool(); }
+    const PassWorkers* insideSliceWorkers();
+    friend class InsideSliceThreads;
 
 private:
+    // A copy for a worker thread: the same filters, list and sizes, with
+    // buffers and scratch of its own (allocated quietly; see usable()).
+    struct WorkerCopy {};
+    Vantel(const Vantel& source, WorkerCopy);
+    // True when a worker copy has every buffer and as much scratch as source.
+    bool usableLike(const Vantel& source) const;
+    // The pool of this object's operations, made at first use; null at one
+    // thread.
+    ThreadPool* pool();
+    // Objects for up to `wanted` workers, this one first; returns how many
+    // there are (at least 1). Copies that cannot be had are left out.
+    int prepareWorkers(int wanted);
+    // The driver over chunks of slices on the pool's threads; false when it
+    // does not run (one thread, little work, arrays that overlap).
+    bool parallelWavelets(NdimData& x, NdimData& wx, int direction);
+    // The transform of slices first .. end-1 on this object's buffers.
+    void transformSlices(NdimData& x, NdimData& wx, int direction, int first, int end);
+
     // Factor between the direct and the wavelet extent of the listed
     // dimension at the given position of dims.
     int scaleFactor(int position) const;
@@ -172,6 +218,25 @@ private:
     bool plainPathOnly_ = false;
     // The constructor ran out of memory for the list or a filter.
     bool outOfMemory_ = false;
+
+    int threads_;
+    std::unique_ptr<ThreadPool> pool_;
+    std::vector<std::unique_ptr<Vantel>> workerObjects_;
+    std::vector<PassScratch> passScratch_;
+    PassWorkers passWorkers_;
+};
+
+// While it lives on the calling thread, the sweeps and the filter passes
+// inside each slice share their work out among the object's threads (none
+// at one thread): for operations on few, large slices.
+class InsideSliceThreads {
+public:
+    explicit InsideSliceThreads(Vantel& object)
+        : pool_(object.insideSlicePool()), passes_(object.insideSliceWorkers()) {}
+
+private:
+    ActivePoolScope pool_;
+    PassWorkersScope passes_;
 };
 
 #endif

@@ -5,6 +5,8 @@
 
 int Vantel::wavelets(NdimData& x, NdimData& wx, const int& direction) {
     if (refuseUnsized()) return REFUSED;
+    // Chunks of slices on several threads when there is enough work.
+    if (parallelWavelets(x, wx, direction)) return interruptionSeen() ? INTERRUPTED : RAN;
     // Neighbouring one-dimensional slices together when everything fits.
     if (fastWavelets1D(x, wx, direction)) return interruptionSeen() ? INTERRUPTED : RAN;
     for (int s = 0; s < numSlices; ++s) {

@@ -11,6 +11,7 @@ function tests = test_bad_input()
     'directions that are no usable number', @directions;
     'option arguments that are not one structure', @option_arguments;
     'integer option fields that are no usable number', @integer_fields;
+    'a negative thread count', @negative_threads;
     'dimension lists and filters that are no usable vector', @vector_fields;
     'what the option rules define stays as it is', @defined_option_rules;
     'sizes beyond the int range are refused before allocating', @too_large;
@@ -193,7 +194,7 @@ function values = unusable_numbers()
 end
 
 function integer_fields()
-  fields.vantel = {'verbose', 'L', 'isometric'};
+  fields.vantel = {'verbose', 'L', 'isometric', 'threads'};
   fields.vantelThresholding = [fields.vantel {'MaximumIteration'}];
   fields.vantelInversion = [fields.vantelThresholding {'nonNegative'}];
   values = unusable_numbers();
@@ -207,6 +208,18 @@ function integer_fields()
         check(module, [c.args {options}], expected, refused_output(module, c.args, false), ...
               sprintf('%s value %d', f{1}, k));
       end
+    end
+  end
+end
+
+function negative_threads()
+  expected = "ERROR: option 'threads' must be a non-negative integer (0: the default count).\n";
+  for m = all_modules()
+    module = m{1};
+    c = sound_call(module);
+    for value = [-1, -2.5, -2^31]
+      check(module, [c.args {struct('threads', value)}], expected, refused_output(module, c.args, false), ...
+            sprintf('threads %g', value));
     end
   end
 end

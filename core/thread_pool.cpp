@@ -1,0 +1,204 @@
+#include "thread_pool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <system_error>
+
+#include "console.h"
+#include "interruption.h"
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace {
+
+// The pool the calling thread may use (ActivePoolScope) and, on a thread
+// running a chunk, the pool and chunk its messages belong to.
+thread_local ThreadPool* activePool_ = nullptr;
+thread_local bool insideChunk_ = false;
+
+// How long a thread looks for the next task, or the calling thread for the
+// end of one, before it sleeps.
+const std::chrono::microseconds LOOK_OUT(50);
+
+// Yields the processor until done() or the look-out time has passed.
+template <class Done>
+void lookOut(Done done) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && std::chrono::steady_clock::now() - start < LOOK_OUT) std::this_thread::yield();
+}
+
+struct HeldMessages {
+    std::mutex* mutex;
+    std::vector<std::pair<int, std::string>>* messages;
+    int chunk;
+};
+
+void holdMessage(void* context, const char* text) {
+    HeldMessages* held = static_cast<HeldMessages*>(context);
+    std::lock_guard<std::mutex> lock(*held->mutex);
+    try {
+        held->messages->emplace_back(held->chunk, text);
+    } catch (const std::bad_alloc&) {
+        // A message that cannot be kept is lost rather than printed off the
+        // calling thread.
+    }
+}
+
+int coresAvailable() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+#endif
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+}  // namespace
+
+int threadCountFromText(const char* text) {
+    if (text == nullptr || *text == '\0') return 0;
+    long long value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return 0;
+        value = value * 10 + (*c - '0');
+        if (value > 1 << 20) return 0;
+    }
+    return static_cast<int>(value);
+}
+
+int defaultThreadCount() {
+    const int fromEnvironment = threadCountFromText(std::getenv("VANTEL_NUM_THREADS"));
+    return fromEnvironment > 0 ? fromEnvironment : coresAvailable();
+}
+
+int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
+
+ThreadPool::ThreadPool(int threads)
+    : task_(nullptr), context_(nullptr), chunks_(0), maxWorkers_(0), generation_(0), nextChunk_(0),
+      busyWorkers_(0), quit_(false), running_(false), stopped_(false) {
+    const int extra = threads > 1 ? threads - 1 : 0;
+    try {
+        workers_.reserve(static_cast<std::size_t>(extra));
+        for (int w = 1; w <= extra; ++w) workers_.emplace_back(&ThreadPool::workerLoop, this, w);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for.
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+ThreadPool::~ThreadPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+void ThreadPool::drain(int worker) {
+    HeldMessages held = {&mutex_, &held_, 0};
+    const bool outer = !insideChunk_;
+    insideChunk_ = true;
+    setConsoleHold(holdMessage, &held);
+    for (;;) {
+        int chunk;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopped_ || nextChunk_ >= chunks_) break;
+            chunk = nextChunk_++;
+        }
+        held.chunk = chunk;
+        task_(context_, chunk, worker);
+        // The calling thread asks between its chunks whether to stop.
+        if (worker == 0 && interruptRequested()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+        }
+    }
+    setConsoleHold(nullptr, nullptr);
+    if (outer) insideChunk_ = false;
+}
+
+void ThreadPool::workerLoop(int worker) {
+    unsigned long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        // Operations hand out tasks back to back: a worker looks for the
+        // next one for a short while before it sleeps, which spares the
+        // calling thread the wake-up of a sleeping thread.
+        lock.unlock();
+        lookOut([&] { return quit_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen; });
+        lock.lock();
+        wake_.wait(lock, [&] { return quit_ || generation_.load(std::memory_order_relaxed) != seen; });
+        if (quit_) return;
+        seen = generation_.load(std::memory_order_relaxed);
+        if (worker >= maxWorkers_) continue;
+        lock.unlock();
+        drain(worker);
+        lock.lock();
+        if (busyWorkers_.fetch_sub(1, std::memory_order_acq_rel) == 1) done_.notify_one();
+    }
+}
+
+void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
+    if (chunks <= 0) return;
+    int helpers = std::min(std::min(size(), maxWorkers), chunks) - 1;
+    if (insideChunk_ || running_) helpers = 0;
+    if (helpers <= 0) {
+        // Inline, in chunk order.
+        if (!insideChunk_) stopped_ = false;
+        for (int chunk = 0; chunk < chunks; ++chunk) {
+            task(context, chunk, 0);
+            if (!insideChunk_ && chunk + 1 < chunks && interruptRequested()) {
+                stopped_ = true;
+                return;
+            }
+        }
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        task_ = task;
+        context_ = context;
+        chunks_ = chunks;
+        maxWorkers_ = helpers + 1;
+        nextChunk_ = 0;
+        stopped_ = false;
+        busyWorkers_.store(helpers, std::memory_order_relaxed);
+        running_ = true;
+        generation_.fetch_add(1, std::memory_order_release);
+    }
+    wake_.notify_all();
+    drain(0);
+    std::vector<std::pair<int, std::string>> held;
+    lookOut([&] { return busyWorkers_.load(std::memory_order_acquire) == 0; });
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return busyWorkers_.load(std::memory_order_relaxed) == 0; });
+        running_ = false;
+        held.swap(held_);
+    }
+    // What the chunks printed, by chunk, each chunk's messages in order.
+    std::stable_sort(held.begin(), held.end(),
+                     [](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
+                         return a.first < b.first;
+                     });
+    for (const std::pair<int, std::string>& message : held) consolePrintf("%s", message.second.c_str());
+}
+
+ThreadPool* activePool() {
+    if (insideChunk_) return nullptr;
+    return activePool_;
+}
+
+ActivePoolScope::ActivePoolScope(ThreadPool* pool) : previous_(activePool_) { activePool_ = pool; }
+
+ActivePoolScope::~ActivePoolScope() { activePool_ = previous_; }

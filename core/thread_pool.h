@@ -1,0 +1,113 @@
+// A small pool of worker threads for one operation of the library. The
+// calling thread hands out chunks 0 .. chunks-1 of a task; each chunk runs
+// exactly once, on the calling thread or on a worker, so a task whose
+// chunks write disjoint elements, each with the terms and the order of the
+// one-thread loop, gives the same bits at every thread count.
+//
+// Only the calling thread talks to the host: a message a chunk prints is
+// held and printed by the calling thread once the task is over, in chunk
+// order, so the console shows what the one-thread loop shows. A thread that
+// cannot be started means a smaller pool, never a failure.
+#ifndef VANTEL_CORE_THREAD_POOL_H
+#define VANTEL_CORE_THREAD_POOL_H
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// The number of threads an operation uses when none is asked for: the value
+// of the environment variable VANTEL_NUM_THREADS when it holds a positive
+// integer (and nothing else), otherwise the number of cores this process may
+// run on (its affinity mask where the platform has one), at least 1.
+int defaultThreadCount();
+
+// The count for a request: 0 (or less) means the default.
+int threadCountFor(int requested);
+
+// The count an environment value gives: a positive integer written in
+// decimal digits alone, or 0 (not usable).
+int threadCountFromText(const char* text);
+
+class ThreadPool {
+public:
+    // One chunk: worker is 0 for the calling thread and 1 .. size()-1 for the
+    // others; context is the task's own.
+    typedef void (*Task)(void* context, int chunk, int worker);
+
+    // threads counts the calling thread; up to threads-1 workers are started.
+    explicit ThreadPool(int threads);
+    ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // The calling thread and the workers that could be started.
+    int size() const { return 1 + static_cast<int>(workers_.size()); }
+
+    // Runs every chunk once and returns when all have run. Workers from index
+    // `maxWorkers` on take no chunk (so a task can use only the workers it
+    // has memory for). Called from within a chunk, or with one chunk or
+    // worker, the chunks run on the calling thread one after another.
+    void run(int chunks, Task task, void* context, int maxWorkers = 1 << 30);
+
+    // run() with a callable f(chunk, worker).
+    template <class F>
+    void forEach(int chunks, F&& f, int maxWorkers = 1 << 30) {
+        run(chunks, &ThreadPool::callThrough<typename std::remove_reference<F>::type>, &f, maxWorkers);
+    }
+
+    // Between its chunks the calling thread asks whether an interruption is
+    // pending (interruption.h); once one is, no further chunk starts on any
+    // thread. True when the last run() stopped so.
+    bool stopped() const { return stopped_; }
+
+private:
+    template <class F>
+    static void callThrough(void* f, int chunk, int worker) {
+        (*static_cast<F*>(f))(chunk, worker);
+    }
+    void workerLoop(int worker);
+    // Takes and runs chunks until none is left; false when told to stop.
+    void drain(int worker);
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    // The current task, published under mutex_ with a new generation.
+    Task task_;
+    void* context_;
+    int chunks_;
+    int maxWorkers_;
+    std::atomic<unsigned long> generation_;
+    int nextChunk_;
+    std::atomic<int> busyWorkers_;
+    std::atomic<bool> quit_;
+    bool running_;
+    bool stopped_;
+    // Messages chunks printed, with their chunk, in the order printed.
+    std::vector<std::pair<int, std::string>> held_;
+};
+
+// The pool an operation of the calling thread may use for work inside one
+// slice (sweeps, passes): set for the length of a scope, null elsewhere, on
+// workers and while the pool runs a task.
+ThreadPool* activePool();
+
+class ActivePoolScope {
+public:
+    explicit ActivePoolScope(ThreadPool* pool);
+    ~ActivePoolScope();
+    ActivePoolScope(const ActivePoolScope&) = delete;
+    ActivePoolScope& operator=(const ActivePoolScope&) = delete;
+
+private:
+    ThreadPool* previous_;
+};
+
+#endif

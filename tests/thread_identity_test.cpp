@@ -1,0 +1,198 @@
+// Results at 2, 3, 7 threads and the default count, bit for bit those of
+// one thread, with the same console text: the driver over arrays of many
+// slices in every layout the transforms take, and both solvers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/ndim_data_operations.h"
+#include "support/console_capture.h"
+#include "support/solver_reference.h"
+#include "support/strided_arrays.h"
+#include "support/test_signals.h"
+#include "support/wavelet_setup.h"
+
+namespace {
+
+const int kThreadCounts[] = {2, 3, 7, 0};  // 0: the default count
+
+struct TransformCase {
+    int numDims;
+    int sizes[4];
+    std::vector<int> dims;
+    int L;
+};
+
+// Large enough to be shared out among threads.
+const TransformCase kTransformCases[] = {
+    {2, {64, 256, 1, 1}, {1}, 3},     // rows: vectors across memory, packed groups
+    {2, {256, 64, 1, 1}, {0}, 3},     // columns: each vector contiguous
+    {3, {32, 32, 24, 1}, {2}, 2},     // along the last dimension
+    {3, {16, 64, 48, 1}, {0, 1}, 2},  // two-dimensional slices
+    {3, {64, 32, 40, 1}, {2, 0}, 2},  // two dimensions listed out of order
+    {4, {8, 16, 8, 40}, {1}, 0},      // no scale: a copy
+    {4, {8, 32, 4, 16}, {1, 3}, 2},   // two dimensions of a 4-D array
+    {2, {3, 8192, 1, 1}, {1}, 3},     // few long slices
+    {2, {256, 256, 1, 1}, {0, 1}, 2}, // one image: passes shared out
+    {2, {128, 512, 1, 1}, {1, 0}, 3}, // one image, dimensions against memory order
+    {3, {96, 64, 2, 1}, {0, 1}, 1},   // two images
+};
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+struct Outcome {
+    std::vector<double> values;
+    std::string console;
+};
+
+// The forward transform of the case's signal, then the backward transform
+// of a wavelet-domain signal, at the given thread count.
+Outcome transforms(const TransformCase& c, int threads, std::vector<double>& x, std::vector<double>& wxInput) {
+    ConsoleCapture console;
+    Outcome out;
+    std::unique_ptr<Vantel> v = makeVantel(c.dims, defaultQmf(), c.L, false);
+    v->setThreads(threads);
+    std::vector<double> wx;
+    int wxSizes[4];
+    EXPECT_EQ(forwardTransform(*v, x, c.numDims, c.sizes, wx, wxSizes), 0);
+    if (wxInput.empty()) wxInput = uniformSignal(wx.size(), 11);
+    std::vector<double> back;
+    int xSizes[4];
+    std::unique_ptr<Vantel> w = makeVantel(c.dims, defaultQmf(), c.L, false);
+    w->setThreads(threads);
+    EXPECT_EQ(backwardTransform(*w, wxInput, c.numDims, wxSizes, back, xSizes), 0);
+    out.values = wx;
+    out.values.insert(out.values.end(), back.begin(), back.end());
+    out.console = console.take();
+    return out;
+}
+
+TEST(ThreadIdentity, TransformsGiveTheBitsOfOneThread) {
+    for (const TransformCase& c : kTransformCases) {
+        std::vector<double> x = uniformSignal(countOf(c.sizes), 7);
+        std::vector<double> wxInput;
+        const Outcome one = transforms(c, 1, x, wxInput);
+        for (int threads : kThreadCounts) {
+            const Outcome many = transforms(c, threads, x, wxInput);
+            EXPECT_TRUE(sameBits(one.values, many.values))
+                << c.sizes[0] << "x" << c.sizes[1] << "x" << c.sizes[2] << "x" << c.sizes[3] << " L " << c.L
+                << " threads " << threads;
+            EXPECT_EQ(one.console, many.console);
+        }
+    }
+}
+
+// Sweeps of the combination engine shared out by an active pool: every
+// evaluator, views in random layouts of their own (the target also as an
+// operand), against the same sweep on the calling thread alone.
+TEST(ThreadIdentity, SweepsGiveTheBitsOfOneThread) {
+    std::mt19937_64 random(2026);
+    const int shapes[][4] = {{512, 300, 1, 1}, {140000, 1, 1, 1}, {32, 40, 12, 9}, {3, 5, 8192, 2}};
+    for (const auto& sizes : shapes) {
+        for (int evaluator = 0; evaluator < 4; ++evaluator) {
+            StridedArray a(4, sizes, random, -7.0);
+            StridedArray b(4, sizes, random, -7.0);
+            StridedArray bounds(4, sizes, random, -7.0);
+            const int count = a.count();
+            a.setDense(valuesWithZeros(count, random));
+            b.setDense(valuesWithZeros(count, random));
+            bounds.setDense(valuesWithZeros(count, random));
+            std::vector<std::vector<double>> results;
+            for (int threads : {1, 2, 3, 7, 0}) {
+                StridedArray target = a;
+                NdimData t = target.view();
+                NdimData bv = b.view();
+                NdimData lv = bounds.view();
+                ThreadPool pool(threadCountFor(threads));
+                const ActivePoolScope scope(threads == 1 ? nullptr : &pool);
+                const NdimDataOperations combination = 0.75 * t - 1.5 * bv + 0.25 * t;
+                switch (evaluator) {
+                    case 0: combination.computeTo(t); break;
+                    case 1: combination.positivePartTo(t); break;
+                    case 2: combination.negativePartTo(t); break;
+                    default: combination.LinfProjectTo(t, lv, 0.5); break;
+                }
+                EXPECT_TRUE(target.paddingIntact());
+                results.push_back(target.buffer);
+            }
+            for (size_t k = 1; k < results.size(); ++k) {
+                EXPECT_TRUE(sameBits(results[0], results[k])) << sizes[0] << "x" << sizes[1] << " evaluator "
+                                                              << evaluator << " run " << k;
+            }
+        }
+    }
+}
+
+// Solver problems: many slices (shared out by slice), few large slices
+// (shared out inside each slice), two wavelet dimensions, and iteration
+// counts without iterations.
+struct SolverCase {
+    SolverShape shape;
+    int maxIterations;
+    bool nonNegative;
+};
+
+const SolverCase kSolverCases[] = {
+    {{"rows", 2, {48, 256, 1, 1}, {1}, 3}, 5, false},
+    {{"columns", 2, {512, 24, 1, 1}, {0}, 3}, 4, true},
+    {{"image", 2, {128, 128, 1, 1}, {0, 1}, 2}, 4, false},
+    {{"cube", 3, {32, 32, 12, 1}, {0, 1}, 2}, 3, true},
+    {{"two long rows", 2, {2, 8192, 1, 1}, {1}, 3}, 3, false},
+    {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true},
+    {{"eight long columns", 2, {16384, 8, 1, 1}, {0}, 2}, 2, false},
+    {{"one projection", 3, {16, 64, 8, 1}, {1}, 2}, 1, true},
+    {{"no iteration", 2, {64, 128, 1, 1}, {1}, 2}, 0, false},
+};
+
+Outcome thresholding(const SolverCase& c, int threads) {
+    SolverSetup setup(c.shape, defaultQmf(), false);
+    setup.object().setThreads(threads);
+    Values x = patternedValues(setup.directCount(), 3, -2.0, 3.0);
+    Values thresholds = patternedValues(setup.waveCount(), 4, 0.0, 0.6);
+    Values y(x.size(), -1.0);
+    NdimData xv = setup.directView(x);
+    NdimData yv = setup.directView(y);
+    const NdimData tv = setup.waveView(thresholds);
+    ConsoleCapture console;
+    EXPECT_EQ(setup.object().analysisThresholding(xv, yv, tv, c.maxIterations), 0);
+    return {y, console.take()};
+}
+
+Outcome inversion(const SolverCase& c, int threads) {
+    SolverSetup setup(c.shape, defaultQmf(), false);
+    setup.object().setThreads(threads);
+    const int n = setup.numSlices();
+    Values S = patternedValues(setup.directCount(), 5, -2.0, 3.0);
+    Values AtA = wellConditionedMatrix(n);
+    Values AtY = patternedValues(setup.directCount(), 6, -2.0, 4.0);
+    Values thresholds = patternedValues(setup.waveCount(), 7, 0.0, 0.8);
+    const int matrixSizes[2] = {n, n};
+    NdimData Sv = setup.directView(S);
+    const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
+    const NdimData AtYv = setup.directView(AtY);
+    const NdimData tv = setup.waveView(thresholds);
+    ConsoleCapture console;
+    EXPECT_EQ(setup.object().analysisInversion(Sv, AtAv, AtYv, tv, c.maxIterations, c.nonNegative), 0);
+    return {S, console.take()};
+}
+
+TEST(ThreadIdentity, SolversGiveTheBitsOfOneThread) {
+    for (const SolverCase& c : kSolverCases) {
+        const Outcome oneThresholding = thresholding(c, 1);
+        const Outcome oneInversion = inversion(c, 1);
+        for (int threads : kThreadCounts) {
+            const Outcome many = thresholding(c, threads);
+            EXPECT_TRUE(sameBits(oneThresholding.values, many.values)) << c.shape.name << " threads " << threads;
+            EXPECT_EQ(oneThresholding.console, many.console) << c.shape.name;
+            const Outcome mixed = inversion(c, threads);
+            EXPECT_TRUE(sameBits(oneInversion.values, mixed.values)) << c.shape.name << " threads " << threads;
+            EXPECT_EQ(oneInversion.console, mixed.console) << c.shape.name;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The worker pool: every chunk once, messages of chunks printed by the
+// calling thread in chunk order, nesting on the calling thread, stopping at
+// an interruption, and the default thread count with its environment
+// variable.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/console.h"
+#include "core/interruption.h"
+#include "core/thread_pool.h"
+#include "support/console_capture.h"
+
+namespace {
+
+const int kPoolSizes[] = {1, 2, 3, 7, 0};  // 0: the default count
+
+TEST(ThreadPool, RunsEveryChunkOnceAtEveryThreadCount) {
+    for (int threads : kPoolSizes) {
+        ThreadPool pool(threadCountFor(threads));
+        for (int chunks : {0, 1, 5, 1000}) {
+            std::vector<std::atomic<int>> runs(static_cast<size_t>(chunks));
+            for (auto& r : runs) r = 0;
+            std::atomic<int> badWorker(0);
+            pool.forEach(chunks, [&](int chunk, int worker) {
+                if (worker < 0 || worker >= pool.size()) ++badWorker;
+                ++runs[static_cast<size_t>(chunk)];
+            });
+            for (int c = 0; c < chunks; ++c) EXPECT_EQ(runs[static_cast<size_t>(c)], 1) << threads << " " << c;
+            EXPECT_EQ(badWorker, 0);
+        }
+    }
+}
+
+TEST(ThreadPool, WorkersBeyondTheLimitTakeNoChunk) {
+    ThreadPool pool(4);
+    std::atomic<int> beyond(0);
+    pool.forEach(200, [&](int, int worker) { beyond += worker >= 2 ? 1 : 0; }, 2);
+    EXPECT_EQ(beyond, 0);
+}
+
+// The sink a check of the printing thread wraps.
+ConsoleSink wrappedSink = nullptr;
+std::thread::id printingThread;
+std::atomic<bool> printedElsewhere(false);
+
+void checkingSink(const char* text) {
+    if (std::this_thread::get_id() != printingThread) printedElsewhere = true;
+    wrappedSink(text);
+}
+
+TEST(ThreadPool, MessagesOfChunksComeOutInChunkOrderFromTheCallingThread) {
+    std::string expected;
+    for (int c = 0; c < 64; ++c) expected += "chunk " + std::to_string(c) + "\nsecond " + std::to_string(c) + "\n";
+    printingThread = std::this_thread::get_id();
+    for (int threads : kPoolSizes) {
+        ThreadPool pool(threadCountFor(threads));
+        ConsoleCapture console;
+        printedElsewhere = false;
+        wrappedSink = setConsoleSink(checkingSink);
+        pool.forEach(64, [](int chunk, int) {
+            consolePrintf("chunk %i\n", chunk);
+            consolePrintf("second %i\n", chunk);
+        });
+        setConsoleSink(wrappedSink);
+        EXPECT_EQ(console.take(), expected) << threads;
+        EXPECT_FALSE(printedElsewhere) << threads;
+    }
+}
+
+TEST(ThreadPool, ARunInsideAChunkRunsOnItsThreadInOrder) {
+    ThreadPool pool(4);
+    std::vector<std::vector<int>> seen(8);
+    pool.forEach(8, [&](int chunk, int) {
+        EXPECT_EQ(activePool(), nullptr);
+        pool.forEach(5, [&](int inner, int worker) {
+            EXPECT_EQ(worker, 0);
+            seen[static_cast<size_t>(chunk)].push_back(inner);
+        });
+    });
+    for (const std::vector<int>& s : seen) EXPECT_EQ(s, std::vector<int>({0, 1, 2, 3, 4}));
+}
+
+TEST(ThreadPool, TheActivePoolHoldsForItsScopeOnly) {
+    ThreadPool pool(2);
+    EXPECT_EQ(activePool(), nullptr);
+    {
+        ActivePoolScope scope(&pool);
+        EXPECT_EQ(activePool(), &pool);
+        std::atomic<int> nonNull(0);
+        pool.forEach(16, [&](int, int) { nonNull += activePool() != nullptr ? 1 : 0; });
+        EXPECT_EQ(nonNull, 0);
+    }
+    EXPECT_EQ(activePool(), nullptr);
+}
+
+std::atomic<bool> interruptionAsked(false);
+
+bool pendingInterruption() {
+    interruptionAsked = true;
+    return true;
+}
+
+// Every worker holds its first chunk until the calling thread has asked
+// after its own; then none starts another.
+TEST(ThreadPool, AnInterruptionStopsFurtherChunks) {
+    for (int threads : {1, 4}) {
+        ThreadPool pool(threads);
+        interruptionAsked = false;
+        InterruptScope interrupt(pendingInterruption);
+        std::atomic<int> runs(0);
+        pool.forEach(1000, [&](int, int worker) {
+            ++runs;
+            if (worker == 0) return;
+            while (!interruptionAsked) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+        EXPECT_TRUE(pool.stopped()) << threads;
+        EXPECT_LE(runs, pool.size()) << threads;
+    }
+}
+
+TEST(ThreadCount, EnvironmentValuesThatCount) {
+    struct Case {
+        const char* text;
+        int count;
+    };
+    const Case cases[] = {{"1", 1}, {"8", 8}, {"0012", 12}, {"0", 0}, {"", 0}, {"-2", 0}, {"2.5", 0},
+                          {"3 ", 0}, {" 3", 0}, {"four", 0}, {"1e3", 0}, {"99999999999", 0}};
+    for (const Case& c : cases) EXPECT_EQ(threadCountFromText(c.text), c.count) << c.text;
+    EXPECT_EQ(threadCountFromText(nullptr), 0);
+}
+
+TEST(ThreadCount, TheEnvironmentVariableSetsTheDefaultWhenItIsAPositiveInteger) {
+    unsetenv("VANTEL_NUM_THREADS");
+    const int cores = defaultThreadCount();
+    EXPECT_GE(cores, 1);
+    setenv("VANTEL_NUM_THREADS", "3", 1);
+    EXPECT_EQ(defaultThreadCount(), 3);
+    EXPECT_EQ(threadCountFor(0), 3);
+    EXPECT_EQ(threadCountFor(5), 5) << "an explicit count wins";
+    for (const char* unusable : {"2.5", "abc", "0", "-4"}) {
+        setenv("VANTEL_NUM_THREADS", unusable, 1);
+        EXPECT_EQ(defaultThreadCount(), cores) << unusable;
+    }
+    unsetenv("VANTEL_NUM_THREADS");
+}
+
+}  // namespace
