@@ -8,6 +8,7 @@
 
 #include "core/interruption.h"
 #include "mex/entries.h"
+#include "support/environment.h"
 #include "support/test_host.h"
 
 namespace {
@@ -99,6 +100,9 @@ CallRun run(const Case& c, TestHost& host, int pendingAt) {
 }
 
 TEST(EntryInterruption, AskingChangesNoResultAndARequestStopsEveryLoopAtItsNextCheck) {
+    // Counted on the calling thread alone: with workers, how many chunks it
+    // takes (and so how often it asks) varies from run to run.
+    const ScopedEnvironment oneThread("VANTEL_NUM_THREADS", "1");
     for (const Case& c : cases) {
         TestHost plainHost;
         const EntryResult plain = callEntry(c.entry, c.inputs(plainHost));

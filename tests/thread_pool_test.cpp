@@ -15,6 +15,7 @@
 #include "core/interruption.h"
 #include "core/thread_pool.h"
 #include "support/console_capture.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -137,18 +138,17 @@ TEST(ThreadCount, EnvironmentValuesThatCount) {
 }
 
 TEST(ThreadCount, TheEnvironmentVariableSetsTheDefaultWhenItIsAPositiveInteger) {
-    unsetenv("VANTEL_NUM_THREADS");
+    ScopedEnvironment variable("VANTEL_NUM_THREADS", nullptr);
     const int cores = defaultThreadCount();
     EXPECT_GE(cores, 1);
-    setenv("VANTEL_NUM_THREADS", "3", 1);
+    variable.set("3");
     EXPECT_EQ(defaultThreadCount(), 3);
     EXPECT_EQ(threadCountFor(0), 3);
     EXPECT_EQ(threadCountFor(5), 5) << "an explicit count wins";
     for (const char* unusable : {"2.5", "abc", "0", "-4"}) {
-        setenv("VANTEL_NUM_THREADS", unusable, 1);
+        variable.set(unusable);
         EXPECT_EQ(defaultThreadCount(), cores) << unusable;
     }
-    unsetenv("VANTEL_NUM_THREADS");
 }
 
 }  // namespace
