@@ -8,6 +8,10 @@ build="${1:-build}"
 here="$(cd "$(dirname "$0")" && pwd)"
 octave="${OCTAVE:-octave-cli --norc --no-history}"
 status=0
+# One thread: the limits are set against the buffers of one call, and every
+# extra thread would take address space of its own (its stack, its malloc
+# arena), which the modules give up quietly when they cannot have it.
+export VANTEL_NUM_THREADS=1
 for host in mex oct; do
   toolbox="$(cd "$build" && pwd)/toolbox"
   [ "$host" = oct ] && toolbox="$toolbox-oct"
