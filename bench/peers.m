@@ -6,14 +6,8 @@
 % the host costs around the transform (creating the output and, for a MEX
 % module, copying it on return).
 function peers(toolbox, repeats)
-  addpath(toolbox);
-  % The module of that folder, not one of the same name elsewhere.
-  assert(strncmp(which('vantel'), toolbox, numel(toolbox)), 'vantel is not the one in %s', toolbox);
   if nargin < 2, repeats = 5; end
-  square = rand(1024, 1024) * 2 - 1;
-  cube = rand(128, 128, 64) * 2 - 1;
-  cases = {'1024x1024 dim 1', square, 1; '1024x1024 dim 2', square, 2; ...
-           '1024x1024 dims [1 2]', square, [1 2]; '128x128x64 dim 3', cube, 3};
+  cases = peer_cases(toolbox);
   for c = 1:rows(cases)
     [name, data, dims] = cases{c, :};
     options = struct('dimensions', dims);

@@ -4,12 +4,7 @@
 % dimensions (L = 3, 24 iterations, every threshold 0.25). One line per
 % case, name and best time in ms.
 function peers_threads(toolbox, repeats, threads)
-  addpath(toolbox);
-  assert(strncmp(which('vantel'), toolbox, numel(toolbox)), 'vantel is not the one in %s', toolbox);
-  square = rand(1024, 1024) * 2 - 1;
-  cube = rand(128, 128, 64) * 2 - 1;
-  cases = {'1024x1024 dim 1', square, 1; '1024x1024 dim 2', square, 2; ...
-           '1024x1024 dims [1 2]', square, [1 2]; '128x128x64 dim 3', cube, 3};
+  cases = peer_cases(toolbox);
   for c = 1:rows(cases)
     [name, data, dims] = cases{c, :};
     options = struct('dimensions', dims, 'threads', threads);
