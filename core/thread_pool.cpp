@@ -83,7 +83,7 @@ int threadCountFor(int requested) { return requested > 0 ? requested : defaultTh
 
 ThreadPool::ThreadPool(int threads)
     : task_(nullptr), context_(nullptr), chunks_(0), maxWorkers_(0), generation_(0), nextChunk_(0),
-      busyWorkers_(0), quit_(false), running_(false), stopped_(false) {
+      chunksRunning_(0), quit_(false), running_(false), stopped_(false) {
     const int extra = threads > 1 ? threads - 1 : 0;
     try {
         workers_.reserve(static_cast<std::size_t>(extra));
@@ -110,13 +110,25 @@ void ThreadPool::drain(int worker) {
     setConsoleHold(holdMessage, &held);
     for (;;) {
         int chunk;
+        Task task;
+        void* context;
         {
+            // A chunk taken holds its task open until it is counted done, so
+            // a worker that comes late to a task finds it closed (no chunk
+            // left) and touches nothing of it.
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopped_ || nextChunk_ >= chunks_) break;
+            if (nextChunk_ >= chunks_ || stopped_ || worker >= maxWorkers_) break;
             chunk = nextChunk_++;
+            task = task_;
+            context = context_;
+            chunksRunning_.fetch_add(1, std::memory_order_relaxed);
         }
         held.chunk = chunk;
-        task_(context_, chunk, worker);
+        task(context, chunk, worker);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (chunksRunning_.fetch_sub(1, std::memory_order_acq_rel) == 1 && worker != 0) done_.notify_one();
+        }
         // The calling thread asks between its chunks whether to stop.
         if (worker == 0 && interruptRequested()) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -140,11 +152,12 @@ void ThreadPool::workerLoop(int worker) {
         wake_.wait(lock, [&] { return quit_ || generation_.load(std::memory_order_relaxed) != seen; });
         if (quit_) return;
         seen = generation_.load(std::memory_order_relaxed);
-        if (worker >= maxWorkers_) continue;
+        // The calling thread does not wait for this worker, only for the
+        // chunks taken: a worker the system runs late takes no chunk of a
+        // task the others have finished.
         lock.unlock();
         drain(worker);
         lock.lock();
-        if (busyWorkers_.fetch_sub(1, std::memory_order_acq_rel) == 1) done_.notify_one();
     }
 }
 
@@ -172,17 +185,19 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
         maxWorkers_ = helpers + 1;
         nextChunk_ = 0;
         stopped_ = false;
-        busyWorkers_.store(helpers, std::memory_order_relaxed);
         running_ = true;
         generation_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     drain(0);
     std::vector<std::pair<int, std::string>> held;
-    lookOut([&] { return busyWorkers_.load(std::memory_order_acquire) == 0; });
+    // No chunk is left to take (or the run stopped): the run is over once the
+    // chunks taken are done. Closing it lets no late worker take another.
+    lookOut([&] { return chunksRunning_.load(std::memory_order_acquire) == 0; });
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return busyWorkers_.load(std::memory_order_relaxed) == 0; });
+        done_.wait(lock, [&] { return chunksRunning_.load(std::memory_order_relaxed) == 0; });
+        chunks_ = nextChunk_;
         running_ = false;
         held.swap(held_);
     }

@@ -86,7 +86,8 @@ private:
     int maxWorkers_;
     std::atomic<unsigned long> generation_;
     int nextChunk_;
-    std::atomic<int> busyWorkers_;
+    // Chunks taken and not yet done.
+    std::atomic<int> chunksRunning_;
     std::atomic<bool> quit_;
     bool running_;
     bool stopped_;
