@@ -79,6 +79,14 @@ int defaultThreadCount() {
     return fromEnvironment > 0 ? fromEnvironment : coresAvailable();
 }
 
+int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread) {
+    if (threads < 2 || minimumPart < 1 || work < 4 * minimumPart) return 1;
+    long long parts = static_cast<long long>(perThread > 1 ? perThread : 1) * threads;
+    if (parts > units) parts = units;
+    if (parts > work / minimumPart) parts = work / minimumPart;
+    return parts > 1 ? static_cast<int>(parts) : 1;
+}
+
 int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
 
 ThreadPool::ThreadPool(int threads)
