@@ -112,11 +112,18 @@ void ThreadPool::drain(int worker) {
         int chunk;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopped_ || nextChunk_ >= chunks_) break;
+            if (stopped_ || failure_ || nextChunk_ >= chunks_) break;
             chunk = nextChunk_++;
         }
         held.chunk = chunk;
-        task_(context_, chunk, worker);
+        try {
+            task_(context_, chunk, worker);
+        } catch (...) {
+            // Kept for the calling thread; no thread starts another chunk.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            continue;
+        }
         // The calling thread asks between its chunks whether to stop.
         if (worker == 0 && interruptRequested()) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -179,12 +186,14 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
     wake_.notify_all();
     drain(0);
     std::vector<std::pair<int, std::string>> held;
+    std::exception_ptr failure;
     lookOut([&] { return busyWorkers_.load(std::memory_order_acquire) == 0; });
     {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return busyWorkers_.load(std::memory_order_relaxed) == 0; });
         running_ = false;
         held.swap(held_);
+        failure.swap(failure_);
     }
     // What the chunks printed, by chunk, each chunk's messages in order.
     std::stable_sort(held.begin(), held.end(),
@@ -192,6 +201,7 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
                          return a.first < b.first;
                      });
     for (const std::pair<int, std::string>& message : held) consolePrintf("%s", message.second.c_str());
+    if (failure) std::rethrow_exception(failure);
 }
 
 ThreadPool* activePool() {
