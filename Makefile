@@ -13,7 +13,7 @@ VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
-        test-constants-32 test-windows test-clang test-valgrind test-fuzz bench bench-peers clean
+        test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers clean
 
 all: build
 
@@ -71,6 +71,20 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# The C++ suite under ThreadSanitizer, at the default thread count and at 7
+# threads; any report fails the test that made it.
+TSAN_BUILD ?= build-tsan
+TSAN_FLAGS := -fsanitize=thread -g -O1
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANTEL_WERROR=ON -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+	  -DVANTEL_MKOCTFILE=VANTEL_MKOCTFILE-NOTFOUND $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vantel_tests
+	for threads in "" 7; do \
+	  VANTEL_NUM_THREADS=$$threads TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1" \
+	    ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) || exit 1; \
+	done
 
 # The solver tests once more in a 32-bit x86 build, whose inversion solver uses
 # its own step and extrapolation weight. GoogleTest is compiled from source
@@ -147,4 +161,4 @@ bench-peers: build
 	bash bench/peers.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD) $(VALGRIND_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD) $(VALGRIND_BUILD) $(TSAN_BUILD)

@@ -125,18 +125,27 @@ void ThreadPool::drain(int worker) {
             // a worker that comes late to a task finds it closed (no chunk
             // left) and touches nothing of it.
             std::lock_guard<std::mutex> lock(mutex_);
-            if (nextChunk_ >= chunks_ || stopped_ || worker >= maxWorkers_) break;
+            if (nextChunk_ >= chunks_ || stopped_ || failure_ || worker >= maxWorkers_) break;
             chunk = nextChunk_++;
             task = task_;
             context = context_;
             chunksRunning_.fetch_add(1, std::memory_order_relaxed);
         }
         held.chunk = chunk;
-        task(context, chunk, worker);
+        bool threw = false;
+        try {
+            task(context, chunk, worker);
+        } catch (...) {
+            // Kept for the calling thread; no thread starts another chunk.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            threw = true;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (chunksRunning_.fetch_sub(1, std::memory_order_acq_rel) == 1 && worker != 0) done_.notify_one();
         }
+        if (threw) continue;
         // The calling thread asks between its chunks whether to stop.
         if (worker == 0 && interruptRequested()) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -199,6 +208,7 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
     wake_.notify_all();
     drain(0);
     std::vector<std::pair<int, std::string>> held;
+    std::exception_ptr failure;
     // No chunk is left to take (or the run stopped): the run is over once the
     // chunks taken are done. Closing it lets no late worker take another.
     lookOut([&] { return chunksRunning_.load(std::memory_order_acquire) == 0; });
@@ -208,6 +218,7 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
         chunks_ = nextChunk_;
         running_ = false;
         held.swap(held_);
+        failure.swap(failure_);
     }
     // What the chunks printed, by chunk, each chunk's messages in order.
     std::stable_sort(held.begin(), held.end(),
@@ -215,6 +226,7 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
                          return a.first < b.first;
                      });
     for (const std::pair<int, std::string>& message : held) consolePrintf("%s", message.second.c_str());
+    if (failure) std::rethrow_exception(failure);
 }
 
 ThreadPool* activePool() {

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,7 +62,10 @@ public:
     // The calling thread and the workers that could be started.
     int size() const { return 1 + static_cast<int>(workers_.size()); }
 
-    // Runs every chunk once and returns when all have run. Workers from index
+    // Runs every chunk once and returns when all have run. A chunk that
+    // throws (on any thread) starts no further chunk; once the others have
+    // ended, the first exception thrown is thrown again on the calling
+    // thread, and the pool is ready for the next task. Workers from index
     // `maxWorkers` on take no chunk (so a task can use only the workers it
     // has memory for). Called from within a chunk, or with one chunk or
     // worker, the chunks run on the calling thread one after another.
@@ -103,6 +107,8 @@ private:
     std::atomic<bool> quit_;
     bool running_;
     bool stopped_;
+    // The first exception a chunk of the current task threw.
+    std::exception_ptr failure_;
     // Messages chunks printed, with their chunk, in the order printed.
     std::vector<std::pair<int, std::string>> held_;
 };

@@ -1,5 +1,7 @@
 // Results at 2, 3, 7 threads and the default count, bit for bit those of
-// one thread, with the same console text: the driver over arrays of many
+// one thread, with the same console text and the same counted allocations
+// (worker threads' memory is quiet: the count, and the allocation a test
+// makes fail, are those of one thread): the driver over arrays of many
 // slices in every layout the transforms take, and both solvers.
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/allocation.h"
 #include "core/ndim_data_operations.h"
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
@@ -47,12 +50,14 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
 struct Outcome {
     std::vector<double> values;
     std::string console;
+    long long allocations;
 };
 
 // The forward transform of the case's signal, then the backward transform
 // of a wavelet-domain signal, at the given thread count.
 Outcome transforms(const TransformCase& c, int threads, std::vector<double>& x, std::vector<double>& wxInput) {
     ConsoleCapture console;
+    const long long before = allocationsMade();
     Outcome out;
     std::unique_ptr<Vantel> v = makeVantel(c.dims, defaultQmf(), c.L, false);
     v->setThreads(threads);
@@ -68,6 +73,7 @@ Outcome transforms(const TransformCase& c, int threads, std::vector<double>& x, 
     out.values = wx;
     out.values.insert(out.values.end(), back.begin(), back.end());
     out.console = console.take();
+    out.allocations = allocationsMade() - before;
     return out;
 }
 
@@ -82,6 +88,7 @@ TEST(ThreadIdentity, TransformsGiveTheBitsOfOneThread) {
                 << c.sizes[0] << "x" << c.sizes[1] << "x" << c.sizes[2] << "x" << c.sizes[3] << " L " << c.L
                 << " threads " << threads;
             EXPECT_EQ(one.console, many.console);
+            EXPECT_EQ(one.allocations, many.allocations) << " threads " << threads;
         }
     }
 }
@@ -149,6 +156,7 @@ const SolverCase kSolverCases[] = {
 };
 
 Outcome thresholding(const SolverCase& c, int threads) {
+    const long long before = allocationsMade();
     SolverSetup setup(c.shape, defaultQmf(), false);
     setup.object().setThreads(threads);
     Values x = patternedValues(setup.directCount(), 3, -2.0, 3.0);
@@ -159,10 +167,11 @@ Outcome thresholding(const SolverCase& c, int threads) {
     const NdimData tv = setup.waveView(thresholds);
     ConsoleCapture console;
     EXPECT_EQ(setup.object().analysisThresholding(xv, yv, tv, c.maxIterations), 0);
-    return {y, console.take()};
+    return {y, console.take(), allocationsMade() - before};
 }
 
 Outcome inversion(const SolverCase& c, int threads) {
+    const long long before = allocationsMade();
     SolverSetup setup(c.shape, defaultQmf(), false);
     setup.object().setThreads(threads);
     const int n = setup.numSlices();
@@ -177,7 +186,7 @@ Outcome inversion(const SolverCase& c, int threads) {
     const NdimData tv = setup.waveView(thresholds);
     ConsoleCapture console;
     EXPECT_EQ(setup.object().analysisInversion(Sv, AtAv, AtYv, tv, c.maxIterations, c.nonNegative), 0);
-    return {S, console.take()};
+    return {S, console.take(), allocationsMade() - before};
 }
 
 TEST(ThreadIdentity, SolversGiveTheBitsOfOneThread) {
@@ -188,9 +197,11 @@ TEST(ThreadIdentity, SolversGiveTheBitsOfOneThread) {
             const Outcome many = thresholding(c, threads);
             EXPECT_TRUE(sameBits(oneThresholding.values, many.values)) << c.shape.name << " threads " << threads;
             EXPECT_EQ(oneThresholding.console, many.console) << c.shape.name;
+            EXPECT_EQ(oneThresholding.allocations, many.allocations) << c.shape.name << " threads " << threads;
             const Outcome mixed = inversion(c, threads);
             EXPECT_TRUE(sameBits(oneInversion.values, mixed.values)) << c.shape.name << " threads " << threads;
             EXPECT_EQ(oneInversion.console, mixed.console) << c.shape.name;
+            EXPECT_EQ(oneInversion.allocations, mixed.allocations) << c.shape.name << " threads " << threads;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,48 @@ TEST(ThreadPool, AnInterruptionStopsFurtherChunks) {
         });
         EXPECT_TRUE(pool.stopped()) << threads;
         EXPECT_LE(runs, pool.size()) << threads;
+    }
+}
+
+// A chunk that throws, on the calling thread or on a worker: the exception
+// comes out of forEach on the calling thread once every chunk in flight has
+// ended, and the pool, the console and later tasks work as before.
+TEST(ThreadPool, AnExceptionOfAChunkIsThrownOnTheCallingThread) {
+    for (int thrower : {0, 1}) {
+        ThreadPool pool(2);
+        ASSERT_EQ(pool.size(), 2);
+        ConsoleCapture console;
+        // Each thread's first chunk waits until both threads have one, so
+        // the throwing thread surely runs a chunk.
+        std::atomic<int> started(0);
+        std::atomic<int> inFlight(0);
+        bool threw = false;
+        try {
+            pool.forEach(64, [&](int, int worker) {
+                ++inFlight;
+                started |= 1 << worker;
+                while (started != 3) std::this_thread::yield();
+                --inFlight;
+                if (worker == thrower) throw std::runtime_error("chunk failed");
+            });
+        } catch (const std::runtime_error& e) {
+            threw = true;
+            EXPECT_STREQ(e.what(), "chunk failed");
+        }
+        EXPECT_TRUE(threw) << thrower;
+        EXPECT_EQ(inFlight, 0) << thrower;
+        consolePrintf("after %i\n", thrower);
+        EXPECT_EQ(console.take(), "after " + std::to_string(thrower) + "\n");
+        std::vector<std::atomic<int>> runs(100);
+        for (auto& r : runs) r = 0;
+        pool.forEach(100, [&](int chunk, int) {
+            consolePrintf("%i,", chunk % 10);
+            ++runs[static_cast<size_t>(chunk)];
+        });
+        for (const auto& r : runs) EXPECT_EQ(r, 1) << thrower;
+        std::string expected;
+        for (int c = 0; c < 100; ++c) expected += std::to_string(c % 10) + ",";
+        EXPECT_EQ(console.take(), expected) << thrower;
     }
 }
 
