@@ -173,14 +173,12 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
         if (rangesOverlap(written, memoryRange(views[v]->data, target.sizes, views[v]->steps))) return false;
     }
 
-    // A large sweep in parts along the target's outermost dimension, one per
-    // thread: every element still gets its value from its own positions.
+    // A large sweep in parts along the target's outermost dimension
+    // (sharedParts): every element still gets its value from its own positions.
     ThreadPool* pool = activePool();
-    const int split = pool != nullptr && target.numel >= 4 * PARALLEL_SWEEP_MINIMUM ? outermostDimension(target) : -1;
-    if (split >= 0) {
-        int parts = pool->size();
-        if (parts > target.sizes[split]) parts = target.sizes[split];
-        if (parts > target.numel / PARALLEL_SWEEP_MINIMUM) parts = target.numel / PARALLEL_SWEEP_MINIMUM;
+    const int split = pool != nullptr ? outermostDimension(target) : -1;
+    const int parts = split >= 0 ? sharedParts(pool->size(), target.numel, PARALLEL_SWEEP_MINIMUM, target.sizes[split], SWEEP_PARTS_PER_THREAD) : 1;
+    if (parts > 1) {
         pool->forEach(parts, [&](int part, int) {
             const int first = partStart(target.sizes[split], part, parts);
             const int count = partStart(target.sizes[split], part + 1, parts) - first;

@@ -79,11 +79,19 @@ int defaultThreadCount() {
     return fromEnvironment > 0 ? fromEnvironment : coresAvailable();
 }
 
+int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread) {
+    if (threads < 2 || minimumPart < 1 || work < 4 * minimumPart) return 1;
+    long long parts = static_cast<long long>(perThread > 1 ? perThread : 1) * threads;
+    if (parts > units) parts = units;
+    if (parts > work / minimumPart) parts = work / minimumPart;
+    return parts > 1 ? static_cast<int>(parts) : 1;
+}
+
 int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
 
 ThreadPool::ThreadPool(int threads)
     : task_(nullptr), context_(nullptr), chunks_(0), maxWorkers_(0), generation_(0), nextChunk_(0),
-      busyWorkers_(0), quit_(false), running_(false), stopped_(false) {
+      chunksRunning_(0), quit_(false), running_(false), stopped_(false) {
     const int extra = threads > 1 ? threads - 1 : 0;
     try {
         workers_.reserve(static_cast<std::size_t>(extra));
@@ -110,20 +118,34 @@ void ThreadPool::drain(int worker) {
     setConsoleHold(holdMessage, &held);
     for (;;) {
         int chunk;
+        Task task;
+        void* context;
         {
+            // A chunk taken holds its task open until it is counted done, so
+            // a worker that comes late to a task finds it closed (no chunk
+            // left) and touches nothing of it.
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopped_ || failure_ || nextChunk_ >= chunks_) break;
+            if (nextChunk_ >= chunks_ || stopped_ || failure_ || worker >= maxWorkers_) break;
             chunk = nextChunk_++;
+            task = task_;
+            context = context_;
+            chunksRunning_.fetch_add(1, std::memory_order_relaxed);
         }
         held.chunk = chunk;
+        bool threw = false;
         try {
-            task_(context_, chunk, worker);
+            task(context, chunk, worker);
         } catch (...) {
             // Kept for the calling thread; no thread starts another chunk.
             std::lock_guard<std::mutex> lock(mutex_);
             if (!failure_) failure_ = std::current_exception();
-            continue;
+            threw = true;
         }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (chunksRunning_.fetch_sub(1, std::memory_order_acq_rel) == 1 && worker != 0) done_.notify_one();
+        }
+        if (threw) continue;
         // The calling thread asks between its chunks whether to stop.
         if (worker == 0 && interruptRequested()) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -147,11 +169,12 @@ void ThreadPool::workerLoop(int worker) {
         wake_.wait(lock, [&] { return quit_ || generation_.load(std::memory_order_relaxed) != seen; });
         if (quit_) return;
         seen = generation_.load(std::memory_order_relaxed);
-        if (worker >= maxWorkers_) continue;
+        // The calling thread does not wait for this worker, only for the
+        // chunks taken: a worker the system runs late takes no chunk of a
+        // task the others have finished.
         lock.unlock();
         drain(worker);
         lock.lock();
-        if (busyWorkers_.fetch_sub(1, std::memory_order_acq_rel) == 1) done_.notify_one();
     }
 }
 
@@ -179,7 +202,6 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
         maxWorkers_ = helpers + 1;
         nextChunk_ = 0;
         stopped_ = false;
-        busyWorkers_.store(helpers, std::memory_order_relaxed);
         running_ = true;
         generation_.fetch_add(1, std::memory_order_release);
     }
@@ -187,10 +209,13 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
     drain(0);
     std::vector<std::pair<int, std::string>> held;
     std::exception_ptr failure;
-    lookOut([&] { return busyWorkers_.load(std::memory_order_acquire) == 0; });
+    // No chunk is left to take (or the run stopped): the run is over once the
+    // chunks taken are done. Closing it lets no late worker take another.
+    lookOut([&] { return chunksRunning_.load(std::memory_order_acquire) == 0; });
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return busyWorkers_.load(std::memory_order_relaxed) == 0; });
+        done_.wait(lock, [&] { return chunksRunning_.load(std::memory_order_relaxed) == 0; });
+        chunks_ = nextChunk_;
         running_ = false;
         held.swap(held_);
         failure.swap(failure_);

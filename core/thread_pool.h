@@ -35,6 +35,18 @@ int threadCountFor(int requested);
 // decimal digits alone, or 0 (not usable).
 int threadCountFromText(const char* text);
 
+// The parts a task of `work` elements, made of `units` pieces that are not
+// cut, is shared in among `threads` threads: 1 (not shared) below four
+// times `minimumPart` elements, otherwise up to `perThread` parts per thread
+// and none smaller than `minimumPart`. The threads take parts as they come
+// free, so with several parts per thread a thread the system runs late
+// holds up one small part only.
+int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread);
+
+// Parts per thread of a sweep over memory, whose parts cost alike whatever
+// their size.
+const int SWEEP_PARTS_PER_THREAD = 4;
+
 class ThreadPool {
 public:
     // One chunk: worker is 0 for the calling thread and 1 .. size()-1 for the
@@ -90,7 +102,8 @@ private:
     int maxWorkers_;
     std::atomic<unsigned long> generation_;
     int nextChunk_;
-    std::atomic<int> busyWorkers_;
+    // Chunks taken and not yet done.
+    std::atomic<int> chunksRunning_;
     std::atomic<bool> quit_;
     bool running_;
     bool stopped_;

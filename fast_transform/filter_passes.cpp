@@ -186,6 +186,11 @@ thread_local const PassWorkers* passWorkers_ = nullptr;
 // several times a sweep per element, see the sweep cases of the benchmark).
 const long long PARALLEL_PASS_MINIMUM = 1 << 14;
 
+// One part of a pass per thread: in one run of the benchmark (15 shared
+// cores), the transforms of 1024 x 1024 images along both dimensions in four
+// parts per thread took 1.2 times as long at 4 threads as in one part.
+const int PASS_PARTS_PER_THREAD = 1;
+
 long long elementsOf(const Region& r) {
     long long count = 1;
     for (int k = 0; k < 4; ++k) count *= r.sizes[k];
@@ -202,7 +207,6 @@ bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass
     ThreadPool* pool = activePool();
     if (workers == nullptr || pool == nullptr || workers->count < 2) return false;
     const long long elements = elementsOf(shape);
-    if (elements < 4 * PARALLEL_PASS_MINIMUM) return false;
     // The other dimension of the largest extent; lanes of eight stay whole.
     int split = -1;
     for (int k = 0; k < 4; ++k) {
@@ -211,9 +215,8 @@ bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass
     if (split < 0) return false;
     const int extent = shape.sizes[split];
     const int units = (extent + TILE_VECTORS - 1) / TILE_VECTORS;
-    int parts = workers->count < pool->size() ? workers->count : pool->size();
-    if (parts > units) parts = units;
-    if (parts > elements / PARALLEL_PASS_MINIMUM) parts = static_cast<int>(elements / PARALLEL_PASS_MINIMUM);
+    const int threads = workers->count < pool->size() ? workers->count : pool->size();
+    const int parts = sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, units, PASS_PARTS_PER_THREAD);
     if (parts < 2) return false;
     pool->forEach(
         parts,
@@ -223,7 +226,7 @@ bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass
             if (end > extent) end = extent;
             pass(split, first, end - first, worker == 0 ? mine : workers->scratch[worker]);
         },
-        parts);
+        threads);
     return true;
 }
 

@@ -116,8 +116,7 @@ public:
         // stretch of samples per thread.
         ThreadPool* pool = activePool();
         const long long work = static_cast<long long>(samples_) * numSlices_;
-        int parts = pool == nullptr || work < 4 * PARALLEL_MIXING_MINIMUM ? 1 : pool->size();
-        if (parts > work / PARALLEL_MIXING_MINIMUM) parts = static_cast<int>(work / PARALLEL_MIXING_MINIMUM);
+        const int parts = pool == nullptr ? 1 : sharedParts(pool->size(), work, PARALLEL_MIXING_MINIMUM, samples_, SWEEP_PARTS_PER_THREAD);
         if (parts < 2) {
             mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);
             return;

@@ -194,19 +194,18 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
 // the combination engine).
 const int PARALLEL_DUAL_STEP_MINIMUM = 1 << 15;
 
-// With an active pool, the rows of a large sweep in one part per thread,
-// each with its own share of the tile; every element gets the values of the
-// whole sweep.
+// With an active pool, the rows of a large sweep in parts (sharedParts),
+// each thread with its own share of the tile; every element gets the values
+// of the whole sweep.
 bool shareDualStep(const DualStep& s, int outer) {
     ThreadPool* pool = activePool();
     const NdimData& dual = *s.dual;
-    if (pool == nullptr || outer < 0 || dual.numel < 4 * PARALLEL_DUAL_STEP_MINIMUM) return false;
+    if (pool == nullptr || outer < 0) return false;
     const int rows = dual.sizes[outer];
-    int parts = pool->size() < rows ? pool->size() : rows;
-    if (parts > dual.numel / PARALLEL_DUAL_STEP_MINIMUM) parts = dual.numel / PARALLEL_DUAL_STEP_MINIMUM;
+    const int parts = sharedParts(pool->size(), dual.numel, PARALLEL_DUAL_STEP_MINIMUM, rows, SWEEP_PARTS_PER_THREAD);
     if (parts < 2) return false;
-    const std::size_t tileShare = s.tile != nullptr ? s.tileLength / static_cast<std::size_t>(parts) : 0;
-    pool->forEach(parts, [&](int part, int) {
+    const std::size_t tileShare = s.tile != nullptr ? s.tileLength / static_cast<std::size_t>(pool->size()) : 0;
+    pool->forEach(parts, [&](int part, int worker) {
         const int first = partStart(rows, part, parts);
         const int count = partStart(rows, part + 1, parts) - first;
         NdimData dualPart = viewPart(dual, outer, first, count);
@@ -227,7 +226,7 @@ bool shareDualStep(const DualStep& s, int outer) {
             priorPart = viewPart(*s.prior, outer, first, count);
             p.prior = &priorPart;
         }
-        p.tile = tileShare > 0 ? s.tile + tileShare * static_cast<std::size_t>(part) : nullptr;
+        p.tile = tileShare > 0 ? s.tile + tileShare * static_cast<std::size_t>(worker) : nullptr;
         p.tileLength = tileShare;
         runDualStep(p);  // on this thread: no pool is active inside a chunk
     });
