@@ -172,6 +172,29 @@ void gatheredSynthesis(const double* low, Offset lowStep, Offset lowAcross, cons
     }
 }
 
+// The outputs at the positions of range of every vector of a pass that
+// takes its vectors as lanes along across, one group per combination of the
+// other dimensions. offsets as from tapOffsets.
+void analysisAcrossPositions(const Region& in, const Region& lo, const Region& hi, int dim, int across,
+                             const PositionRange& range, const FilterPair& filters, const int* offsets) {
+    const OuterLoop outer(in, dim, across);
+    for (int v = 0; v < outer.total; ++v) {
+        analysisAcross(in.data + outer.offset(in, v), in.steps[dim], lo.data + outer.offset(lo, v), lo.steps[across],
+                       lo.steps[dim], hi.data + outer.offset(hi, v), hi.steps[across], hi.steps[dim], range,
+                       in.sizes[across], offsets, filters);
+    }
+}
+
+void synthesisAcrossPositions(const Region& lo, const Region& hi, const Region& out, int dim, int across,
+                              const PositionRange& range, const FilterPair& filters, const int* offsets) {
+    const OuterLoop outer(out, dim, across);
+    for (int v = 0; v < outer.total; ++v) {
+        synthesisAcross(lo.data + outer.offset(lo, v), lo.steps[dim], hi.data + outer.offset(hi, v), hi.steps[dim],
+                        out.data + outer.offset(out, v), out.steps[across], out.steps[dim], range, out.sizes[across],
+                        offsets, filters);
+    }
+}
+
 bool isEmpty(const Region& r) {
     for (int k = 0; k < 4; ++k) {
         if (r.sizes[k] < 1) return true;
@@ -200,9 +223,12 @@ long long elementsOf(const Region& r) {
 // A pass shared out: its regions cut along a dimension other than dim into
 // one part per worker, each part run as a whole pass with that worker's
 // scratch. Every vector of a part is filtered exactly as in the whole pass.
-// False when there are no workers or too little work.
+// A pass that takes its vectors as lanes (across >= 0) and has too few of
+// them for every thread is cut along dim instead, into ranges of output
+// positions (split == dim), each formed as in the whole pass by the range
+// kernels. False when there are no workers or too little work.
 template <class Pass>
-bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass) {
+bool sharedPass(const Region& shape, int dim, int across, const PassScratch& mine, Pass pass) {
     const PassWorkers* workers = passWorkers_;
     ThreadPool* pool = activePool();
     if (workers == nullptr || pool == nullptr || workers->count < 2) return false;
@@ -213,16 +239,27 @@ bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass
         if (k != dim && shape.sizes[k] > 1 && (split < 0 || shape.sizes[k] > shape.sizes[split])) split = k;
     }
     if (split < 0) return false;
-    const int extent = shape.sizes[split];
-    const int units = (extent + TILE_VECTORS - 1) / TILE_VECTORS;
     const int threads = workers->count < pool->size() ? workers->count : pool->size();
-    const int parts = sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, units, PASS_PARTS_PER_THREAD);
+    int unit = TILE_VECTORS;
+    int units = (shape.sizes[split] + TILE_VECTORS - 1) / TILE_VECTORS;
+    int parts = sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, units, PASS_PARTS_PER_THREAD);
+    if (across >= 0 && parts < threads) {
+        const int positions = shape.sizes[dim];
+        const int byPositions = sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, positions, PASS_PARTS_PER_THREAD);
+        if (byPositions > parts) {
+            split = dim;
+            unit = 1;
+            units = positions;
+            parts = byPositions;
+        }
+    }
     if (parts < 2) return false;
+    const int extent = shape.sizes[split];
     pool->forEach(
         parts,
         [&](int part, int worker) {
-            const int first = static_cast<int>(static_cast<long long>(units) * part / parts) * TILE_VECTORS;
-            int end = static_cast<int>(static_cast<long long>(units) * (part + 1) / parts) * TILE_VECTORS;
+            const int first = static_cast<int>(static_cast<long long>(units) * part / parts) * unit;
+            int end = static_cast<int>(static_cast<long long>(units) * (part + 1) / parts) * unit;
             if (end > extent) end = extent;
             pass(split, first, end - first, worker == 0 ? mine : workers->scratch[worker]);
         },
@@ -251,17 +288,27 @@ bool scratchFits(const PassScratch& scratch, int n, int taps) {
 void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,
                   int dilation, const PassScratch& scratch) {
     if (isEmpty(in)) return;
-    if (sharedPass(in, dim, scratch, [&](int split, int first, int count, const PassScratch& own) {
-            analysisPass(in.sub(split, first, count), lo.sub(split, first, count), hi.sub(split, first, count), dim,
-                         filters, dilation, own);
+    const int n = in.sizes[dim];
+    const Region* inputs[1] = {&in};
+    const int across = acrossDimension(inputs, 1, dim);
+    if (sharedPass(in, dim, across, scratch, [&](int split, int first, int count, const PassScratch& own) {
+            if (split == dim) {
+                tapOffsets(n, dilation, filters.taps, own.offsets);
+                analysisAcrossPositions(in, lo, hi, dim, across, PositionRange{first, first + count, n}, filters,
+                                        own.offsets);
+            } else {
+                analysisPass(in.sub(split, first, count), lo.sub(split, first, count), hi.sub(split, first, count),
+                             dim, filters, dilation, own);
+            }
         })) {
         return;
     }
-    const int n = in.sizes[dim];
     const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
-    const Region* inputs[1] = {&in};
-    const int across = acrossDimension(inputs, 1, dim);
-    const int tiled = across < 0 ? tileDimension(in, lo, hi, dim, scratch) : -1;
+    if (across >= 0) {
+        analysisAcrossPositions(in, lo, hi, dim, across, PositionRange::whole(n), filters, scratch.offsets);
+        return;
+    }
+    const int tiled = tileDimension(in, lo, hi, dim, scratch);
     if (tiled >= 0) {
         const OuterLoop outer(in, dim, tiled);
         for (int v = 0; v < outer.total; ++v) {
@@ -277,40 +324,41 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
         }
         return;
     }
-    const OuterLoop outer(in, dim, across);
+    const OuterLoop outer(in, dim, -1);
     for (int v = 0; v < outer.total; ++v) {
-        const double* source = in.data + outer.offset(in, v);
-        double* low = lo.data + outer.offset(lo, v);
-        double* high = hi.data + outer.offset(hi, v);
-        if (across < 0) {
-            analysisVector(source, in.steps[dim], n, maxOffset, scratch.offsets, filters, low, lo.steps[dim], high,
-                           hi.steps[dim], scratch.extension[0]);
-        } else {
-            analysisAcross(source, in.steps[dim], low, lo.steps[across], lo.steps[dim], high, hi.steps[across],
-                           hi.steps[dim], n, in.sizes[across], scratch.offsets, filters);
-        }
+        analysisVector(in.data + outer.offset(in, v), in.steps[dim], n, maxOffset, scratch.offsets, filters,
+                       lo.data + outer.offset(lo, v), lo.steps[dim], hi.data + outer.offset(hi, v), hi.steps[dim],
+                       scratch.extension[0]);
     }
 }
 
 void synthesisPass(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
                    int dilation, const PassScratch& scratch) {
     if (isEmpty(out)) return;
-    if (sharedPass(out, dim, scratch, [&](int split, int first, int count, const PassScratch& own) {
-            synthesisPass(lo.sub(split, first, count), hi.sub(split, first, count), out.sub(split, first, count), dim,
-                          filters, dilation, own);
+    const int n = out.sizes[dim];
+    const Region* inputs[2] = {&lo, &hi};
+    const int across = acrossDimension(inputs, 2, dim);
+    if (sharedPass(out, dim, across, scratch, [&](int split, int first, int count, const PassScratch& own) {
+            if (split == dim) {
+                tapOffsets(n, dilation, filters.taps, own.offsets);
+                synthesisAcrossPositions(lo, hi, out, dim, across, PositionRange{first, first + count, n}, filters,
+                                         own.offsets);
+            } else {
+                synthesisPass(lo.sub(split, first, count), hi.sub(split, first, count), out.sub(split, first, count),
+                              dim, filters, dilation, own);
+            }
         })) {
         return;
     }
-    const int n = out.sizes[dim];
     const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
-    const Region* inputs[2] = {&lo, &hi};
-    const int across = acrossDimension(inputs, 2, dim);
-    if (across < 0) {
-        // Read through stretches that start maxOffset entries early, tap k
-        // of output i is entry i + maxOffset - offset[k] of the stretch.
-        for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
+    if (across >= 0) {
+        synthesisAcrossPositions(lo, hi, out, dim, across, PositionRange::whole(n), filters, scratch.offsets);
+        return;
     }
-    const int gathered = across < 0 ? gatherDimension(lo, hi, out, dim, scratch) : -1;
+    // Read through stretches that start maxOffset entries early, tap k of
+    // output i is entry i + maxOffset - offset[k] of the stretch.
+    for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
+    const int gathered = gatherDimension(lo, hi, out, dim, scratch);
     if (gathered >= 0) {
         const OuterLoop outer(out, dim, gathered);
         for (int v = 0; v < outer.total; ++v) {
@@ -328,17 +376,10 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
         }
         return;
     }
-    const OuterLoop outer(out, dim, across);
+    const OuterLoop outer(out, dim, -1);
     for (int v = 0; v < outer.total; ++v) {
-        const double* low = lo.data + outer.offset(lo, v);
-        const double* high = hi.data + outer.offset(hi, v);
-        double* target = out.data + outer.offset(out, v);
-        if (across < 0) {
-            synthesisVector(low, lo.steps[dim], high, hi.steps[dim], n, maxOffset, scratch.offsets, filters, target,
-                            out.steps[dim], scratch.extension[0], scratch.extension[1]);
-        } else {
-            synthesisAcross(low, lo.steps[dim], high, hi.steps[dim], target, out.steps[across], out.steps[dim], n,
-                            out.sizes[across], scratch.offsets, filters);
-        }
+        synthesisVector(lo.data + outer.offset(lo, v), lo.steps[dim], hi.data + outer.offset(hi, v), hi.steps[dim], n,
+                        maxOffset, scratch.offsets, filters, out.data + outer.offset(out, v), out.steps[dim],
+                        scratch.extension[0], scratch.extension[1]);
     }
 }
