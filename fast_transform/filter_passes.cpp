@@ -245,7 +245,8 @@ bool sharedPass(const Region& shape, int dim, int across, const PassScratch& min
     int parts = sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, units, PASS_PARTS_PER_THREAD);
     if (across >= 0 && parts < threads) {
         const int positions = shape.sizes[dim];
-        const int byPositions = sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, positions, PASS_PARTS_PER_THREAD);
+        const int byPositions =
+            sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, positions, PASS_PARTS_PER_THREAD);
         if (byPositions > parts) {
             split = dim;
             unit = 1;
