@@ -11,6 +11,8 @@
 
 #include "core/allocation.h"
 #include "core/ndim_data_operations.h"
+#include "fast_transform/filter_passes.h"
+#include "fast_transform/transform_scratch.h"
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
 #include "support/strided_arrays.h"
@@ -38,6 +40,7 @@ const TransformCase kTransformCases[] = {
     {4, {8, 16, 8, 40}, {1}, 0},      // no scale: a copy
     {4, {8, 32, 4, 16}, {1, 3}, 2},   // two dimensions of a 4-D array
     {2, {3, 8192, 1, 1}, {1}, 3},     // few long slices
+    {2, {8, 32768, 1, 1}, {1}, 4},    // one group of eight: passes shared by positions
     {2, {256, 256, 1, 1}, {0, 1}, 2}, // one image: passes shared out
     {2, {128, 512, 1, 1}, {1, 0}, 3}, // one image, dimensions against memory order
     {3, {96, 64, 2, 1}, {0, 1}, 1},   // two images
@@ -134,6 +137,80 @@ TEST(ThreadIdentity, SweepsGiveTheBitsOfOneThread) {
     }
 }
 
+// Passes over few vectors lying side by side (too few to share them out):
+// shared by ranges of output positions, in every layout of their outputs
+// that the kernels tell apart, at dilations up to beyond the length.
+struct GroupPassCase {
+    const char* name;
+    int sizes[4];
+    bool positionsContiguous;  // outputs with positions at step 1, lanes apart
+    int taps;
+};
+
+const GroupPassCase kGroupPassCases[] = {
+    {"eight lanes", {8, 32768, 1, 1}, false, 8},
+    {"eight lanes, outputs across", {8, 32768, 1, 1}, true, 8},
+    {"long filter", {8, 16384, 1, 1}, true, 36},
+    {"four lanes", {4, 32768, 1, 1}, false, 4},
+    {"sixteen lanes", {16, 8192, 1, 1}, false, 6},
+    {"two groups", {8, 8192, 2, 1}, false, 4},
+};
+
+Region denseRegion(std::vector<double>& memory, const int sizes[4], bool positionsFirst) {
+    Region r;
+    r.data = memory.data();
+    const int order[4] = {positionsFirst ? 1 : 0, positionsFirst ? 0 : 1, 2, 3};
+    int step = 1;
+    for (int k : order) {
+        r.sizes[k] = sizes[k];
+        r.steps[k] = step;
+        step *= sizes[k];
+    }
+    return r;
+}
+
+// The analysis pass of a signal along dimension 1, then the synthesis pass
+// of a signal pair, at the given dilation and thread count.
+std::vector<double> groupPasses(const GroupPassCase& c, int dilation, int threads) {
+    const std::size_t count = countOf(c.sizes);
+    const std::vector<double> low = uniformSignal(static_cast<std::size_t>(c.taps), 3);
+    const std::vector<double> high = uniformSignal(static_cast<std::size_t>(c.taps), 4);
+    const FilterPair filters{low.data(), high.data(), c.taps};
+    std::vector<double> in = uniformSignal(count, 5);
+    std::vector<double> other = uniformSignal(count, 6);
+    std::vector<double> lo(count, -1.0), hi(count, -1.0), out(count, -1.0);
+
+    ThreadPool pool(threadCountFor(threads));
+    std::vector<TransformScratch> scratch(static_cast<std::size_t>(pool.size()));
+    std::vector<PassScratch> passes;
+    for (TransformScratch& s : scratch) {
+        s.allocate(c.sizes[1], c.taps, 0);
+        passes.push_back(s.passes());
+    }
+    const PassWorkers workers{passes.data(), pool.size()};
+    const ActivePoolScope shared(threads == 1 ? nullptr : &pool);
+    const PassWorkersScope sharedPasses(threads == 1 ? nullptr : &workers);
+    analysisPass(denseRegion(in, c.sizes, false), denseRegion(lo, c.sizes, c.positionsContiguous),
+                 denseRegion(hi, c.sizes, c.positionsContiguous), 1, filters, dilation, passes[0]);
+    synthesisPass(denseRegion(in, c.sizes, false), denseRegion(other, c.sizes, false),
+                  denseRegion(out, c.sizes, c.positionsContiguous), 1, filters, dilation, passes[0]);
+    lo.insert(lo.end(), hi.begin(), hi.end());
+    lo.insert(lo.end(), out.begin(), out.end());
+    return lo;
+}
+
+TEST(ThreadIdentity, PassesOverFewVectorsGiveTheBitsOfOneThread) {
+    for (const GroupPassCase& c : kGroupPassCases) {
+        for (int dilation : {1, 16, 5000, 40000}) {
+            const std::vector<double> one = groupPasses(c, dilation, 1);
+            for (int threads : kThreadCounts) {
+                EXPECT_TRUE(sameBits(one, groupPasses(c, dilation, threads)))
+                    << c.name << " dilation " << dilation << " threads " << threads;
+            }
+        }
+    }
+}
+
 // Solver problems: many slices (shared out by slice), few large slices
 // (shared out inside each slice), two wavelet dimensions, and iteration
 // counts without iterations.
@@ -150,6 +227,7 @@ const SolverCase kSolverCases[] = {
     {{"cube", 3, {32, 32, 12, 1}, {0, 1}, 2}, 3, true},
     {{"two long rows", 2, {2, 8192, 1, 1}, {1}, 3}, 3, false},
     {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true},
+    {{"eight longer rows", 2, {8, 32768, 1, 1}, {1}, 4}, 2, false},
     {{"eight long columns", 2, {16384, 8, 1, 1}, {0}, 2}, 2, false},
     {{"one projection", 3, {16, 64, 8, 1}, {1}, 2}, 1, true},
     {{"no iteration", 2, {64, 128, 1, 1}, {1}, 2}, 0, false},
