@@ -41,6 +41,8 @@ const TransformCase kTransformCases[] = {
     {4, {8, 32, 4, 16}, {1, 3}, 2},   // two dimensions of a 4-D array
     {2, {3, 8192, 1, 1}, {1}, 3},     // few long slices
     {2, {8, 32768, 1, 1}, {1}, 4},    // one group of eight: passes shared by positions
+    {2, {1, 131072, 1, 1}, {1}, 3},   // one long row: passes shared by positions
+    {2, {65536, 2, 1, 1}, {0}, 3},    // two long columns
     {2, {256, 256, 1, 1}, {0, 1}, 2}, // one image: passes shared out
     {2, {128, 512, 1, 1}, {1, 0}, 3}, // one image, dimensions against memory order
     {3, {96, 64, 2, 1}, {0, 1}, 1},   // two images
@@ -137,30 +139,35 @@ TEST(ThreadIdentity, SweepsGiveTheBitsOfOneThread) {
     }
 }
 
-// Passes over few vectors lying side by side (too few to share them out):
-// shared by ranges of output positions, in every layout of their outputs
-// that the kernels tell apart, at dilations up to beyond the length.
-struct GroupPassCase {
+// Passes over few vectors (too few to share them out) along dimension 1,
+// lying side by side or each contiguous: shared by ranges of output
+// positions, in every layout of their outputs that the kernels tell apart,
+// at dilations up to beyond the length.
+struct FewVectorsCase {
     const char* name;
     int sizes[4];
     bool positionsContiguous;  // outputs with positions at step 1, lanes apart
+    int stride;                // of every array's elements (memory left between)
     int taps;
 };
 
-const GroupPassCase kGroupPassCases[] = {
-    {"eight lanes", {8, 32768, 1, 1}, false, 8},
-    {"eight lanes, outputs across", {8, 32768, 1, 1}, true, 8},
-    {"long filter", {8, 16384, 1, 1}, true, 36},
-    {"four lanes", {4, 32768, 1, 1}, false, 4},
-    {"sixteen lanes", {16, 8192, 1, 1}, false, 6},
-    {"two groups", {8, 8192, 2, 1}, false, 4},
+const FewVectorsCase kFewVectorsCases[] = {
+    {"eight lanes", {8, 32768, 1, 1}, false, 1, 8},
+    {"eight lanes, outputs across", {8, 32768, 1, 1}, true, 1, 8},
+    {"long filter", {8, 16384, 1, 1}, true, 1, 36},
+    {"four lanes", {4, 32768, 1, 1}, false, 1, 4},
+    {"sixteen lanes", {16, 8192, 1, 1}, false, 1, 6},
+    {"two groups", {8, 8192, 2, 1}, false, 1, 4},
+    {"one vector", {1, 65536, 1, 1}, false, 1, 8},
+    {"one vector, strided", {1, 32768, 1, 1}, false, 2, 6},
+    {"eight vectors, each contiguous", {1, 16384, 8, 1}, false, 1, 4},
 };
 
-Region denseRegion(std::vector<double>& memory, const int sizes[4], bool positionsFirst) {
+Region denseRegion(std::vector<double>& memory, const int sizes[4], bool positionsFirst, int stride) {
     Region r;
     r.data = memory.data();
     const int order[4] = {positionsFirst ? 1 : 0, positionsFirst ? 0 : 1, 2, 3};
-    int step = 1;
+    int step = stride;
     for (int k : order) {
         r.sizes[k] = sizes[k];
         r.steps[k] = step;
@@ -171,8 +178,8 @@ Region denseRegion(std::vector<double>& memory, const int sizes[4], bool positio
 
 // The analysis pass of a signal along dimension 1, then the synthesis pass
 // of a signal pair, at the given dilation and thread count.
-std::vector<double> groupPasses(const GroupPassCase& c, int dilation, int threads) {
-    const std::size_t count = countOf(c.sizes);
+std::vector<double> fewVectorPasses(const FewVectorsCase& c, int dilation, int threads) {
+    const std::size_t count = countOf(c.sizes) * static_cast<std::size_t>(c.stride);
     const std::vector<double> low = uniformSignal(static_cast<std::size_t>(c.taps), 3);
     const std::vector<double> high = uniformSignal(static_cast<std::size_t>(c.taps), 4);
     const FilterPair filters{low.data(), high.data(), c.taps};
@@ -190,21 +197,22 @@ std::vector<double> groupPasses(const GroupPassCase& c, int dilation, int thread
     const PassWorkers workers{passes.data(), pool.size()};
     const ActivePoolScope shared(threads == 1 ? nullptr : &pool);
     const PassWorkersScope sharedPasses(threads == 1 ? nullptr : &workers);
-    analysisPass(denseRegion(in, c.sizes, false), denseRegion(lo, c.sizes, c.positionsContiguous),
-                 denseRegion(hi, c.sizes, c.positionsContiguous), 1, filters, dilation, passes[0]);
-    synthesisPass(denseRegion(in, c.sizes, false), denseRegion(other, c.sizes, false),
-                  denseRegion(out, c.sizes, c.positionsContiguous), 1, filters, dilation, passes[0]);
+    const bool across = c.positionsContiguous;
+    analysisPass(denseRegion(in, c.sizes, false, c.stride), denseRegion(lo, c.sizes, across, c.stride),
+                 denseRegion(hi, c.sizes, across, c.stride), 1, filters, dilation, passes[0]);
+    synthesisPass(denseRegion(in, c.sizes, false, c.stride), denseRegion(other, c.sizes, false, c.stride),
+                  denseRegion(out, c.sizes, across, c.stride), 1, filters, dilation, passes[0]);
     lo.insert(lo.end(), hi.begin(), hi.end());
     lo.insert(lo.end(), out.begin(), out.end());
     return lo;
 }
 
 TEST(ThreadIdentity, PassesOverFewVectorsGiveTheBitsOfOneThread) {
-    for (const GroupPassCase& c : kGroupPassCases) {
+    for (const FewVectorsCase& c : kFewVectorsCases) {
         for (int dilation : {1, 16, 5000, 40000}) {
-            const std::vector<double> one = groupPasses(c, dilation, 1);
+            const std::vector<double> one = fewVectorPasses(c, dilation, 1);
             for (int threads : kThreadCounts) {
-                EXPECT_TRUE(sameBits(one, groupPasses(c, dilation, threads)))
+                EXPECT_TRUE(sameBits(one, fewVectorPasses(c, dilation, threads)))
                     << c.name << " dilation " << dilation << " threads " << threads;
             }
         }
