@@ -38,6 +38,7 @@ const TransformCase kTransformCases[] = {
     {4, {8, 16, 8, 40}, {1}, 0},      // no scale: a copy
     {4, {8, 32, 4, 16}, {1, 3}, 2},   // two dimensions of a 4-D array
     {2, {3, 8192, 1, 1}, {1}, 3},     // few long slices
+    {2, {4, 65536, 1, 1}, {1}, 2},    // few large slices: the coarsest band copied in parts
     {2, {256, 256, 1, 1}, {0, 1}, 2}, // one image: passes shared out
     {2, {128, 512, 1, 1}, {1, 0}, 3}, // one image, dimensions against memory order
     {3, {96, 64, 2, 1}, {0, 1}, 1},   // two images
