@@ -4,6 +4,8 @@
 
 #include "../core/interruption.h"
 #include "../core/step_order.h"
+#include "../core/thread_pool.h"
+#include "../core/view_parts.h"
 #include "../wavelets/dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
@@ -64,6 +66,35 @@ long long elementsOf(const Region& r) {
     return count;
 }
 
+// No part of a shared copy is smaller than this (as the sweeps of the
+// combination engine).
+const long long PARALLEL_COPY_MINIMUM = 1 << 15;
+
+// copyRegion, in parts along to's outermost dimension with an active pool:
+// the copy of a backward transform's coarsest band, alone on one thread,
+// took most of the time of a whole transform shared out.
+void sharedCopyRegion(const Region& from, const Region& to) {
+    ThreadPool* pool = activePool();
+    int split = -1;
+    for (int k = 0; k < 4; ++k) {
+        if (to.sizes[k] > 1 && (split < 0 || to.steps[k] > to.steps[split])) split = k;
+    }
+    const int parts = pool == nullptr || split < 0
+                          ? 1
+                          : sharedParts(pool->size(), elementsOf(to), PARALLEL_COPY_MINIMUM, to.sizes[split],
+                                        SWEEP_PARTS_PER_THREAD);
+    if (parts < 2) {
+        copyRegion(from, to);
+        return;
+    }
+    const int extent = to.sizes[split];
+    pool->forEach(parts, [&](int part, int) {
+        const int first = partStart(extent, part, parts);
+        const int count = partStart(extent, part + 1, parts) - first;
+        copyRegion(from.sub(split, first, count), to.sub(split, first, count));
+    });
+}
+
 // The scale loops with the group held densely in a and b (both shaped like
 // x), where the approximations alternate; forward, every band goes straight
 // to wx, backward, only the coarsest approximation is copied in first (the
@@ -86,7 +117,7 @@ void packedTransform1D(const Region& x, const Region& wx, int d, const Transform
         }
         return;
     }
-    copyRegion(w0, a);
+    sharedCopyRegion(w0, a);
     for (int j = L; j >= 1; --j) {
         if (interruptRequestedWithin(elements)) return;
         const Region band = wx.sub(d, j * n, n);

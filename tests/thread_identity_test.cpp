@@ -43,6 +43,7 @@ const TransformCase kTransformCases[] = {
     {2, {8, 32768, 1, 1}, {1}, 4},    // one group of eight: passes shared by positions
     {2, {1, 131072, 1, 1}, {1}, 3},   // one long row: passes shared by positions
     {2, {65536, 2, 1, 1}, {0}, 3},    // two long columns
+    {2, {4, 65536, 1, 1}, {1}, 2},    // few large slices: the coarsest band copied in parts
     {2, {256, 256, 1, 1}, {0, 1}, 2}, // one image: passes shared out
     {2, {128, 512, 1, 1}, {1, 0}, 3}, // one image, dimensions against memory order
     {3, {96, 64, 2, 1}, {0, 1}, 1},   // two images
