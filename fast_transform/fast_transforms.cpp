@@ -6,6 +6,7 @@
 #include "../core/step_order.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
+#include "stripe_passes.h"
 #include "../wavelets/dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
@@ -162,7 +163,7 @@ void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFi
     }
 }
 
-void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const TransformFilters& filters,
+bool fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const TransformFilters& filters,
                      int direction, double* work, const PassScratch& scratch) {
     const int n0 = x.sizes[d0];
     const int n1 = x.sizes[d1];
@@ -178,28 +179,59 @@ void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const Tr
 
     const long long elements = elementsOf(x);
     if (direction >= 1) {
+        // Scales 1 .. striped go by stripes (stripe_passes.h), the coarser
+        // ones by whole passes through work.
+        const int striped =
+            scratch.stripe != nullptr ? stripeScales(n0, n1, filters.forward.taps, L, scratch.stripeLength) : 0;
         for (int s = 1; s <= L; ++s) {
-            if (interruptRequestedWithin(elements)) return;
+            if (interruptRequestedWithin(elements)) return striped > 0;
             const int dilation = dilationOfScale(s);
             const int block = 2 * n0 * (L - s);
             const Region source = (s == 1) ? x : wx.sub(d0, 2 * n0 * (L + 1 - s), n0).sub(d1, 0, n1);
-            analysisPass(source, workLow, workHigh, d0, filters.forward, dilation, scratch);
             const Region scale = wx.sub(d0, block, 2 * n0);
+            if (s <= striped) {
+                analysisScaleByStripes(source, scale.sub(d1, 0, n1), scale.sub(d1, n1, n1), d0, d1, filters.forward,
+                                       dilation, scratch);
+                continue;
+            }
+            analysisPass(source, workLow, workHigh, d0, filters.forward, dilation, scratch);
             analysisPass(workAll, scale.sub(d1, 0, n1), scale.sub(d1, n1, n1), d1, filters.forward, dilation,
                          scratch);
         }
-        return;
+        return striped > 0;
     }
-    // x carries the approximation rebuilt at the scale above.
+    // The passes along d1 of a scale by stripes read their lanes along d0
+    // at step 1.
+    int striped = 0;
+    if (scratch.stripe != nullptr && x.steps[d0] == 1 && wx.steps[d0] == 1) {
+        striped = stripeScales(n0, n1, filters.backward.taps, L, scratch.stripeLength);
+    }
+    // A scale by stripes writes memory other than the approximation it reads:
+    // the approximations alternate between x and the first half of work
+    // (laid out like x), ending in x. Whole passes read and write x; so that
+    // the first scale by stripes after them writes work, the number of
+    // scales by stripes is then even.
+    if (striped < L && striped % 2 == 1) --striped;
+    const Region approximationInWork = regionLike(x, x.sizes, work);
+    // The approximation rebuilt at the scale above.
+    Region approximation = wx.sub(d0, 0, n0).sub(d1, 0, n1);
     for (int s = L; s >= 1; --s) {
-        if (interruptRequestedWithin(elements)) return;
+        if (interruptRequestedWithin(elements)) return striped > 0;
         const int dilation = dilationOfScale(s);
         const int block = 2 * n0 * (L - s);
-        const Region source = (s == L) ? wx.sub(d0, 0, n0).sub(d1, 0, n1) : x;
         const Region low = wx.sub(d0, block, n0);
         const Region high = wx.sub(d0, block + n0, n0);
-        synthesisPass(source, low.sub(d1, n1, n1), workLow, d1, filters.backward, dilation, scratch);
+        if (s <= striped) {
+            const Region& out = (s % 2 == 1) ? x : approximationInWork;
+            synthesisScaleByStripes(approximation, low.sub(d1, n1, n1), high.sub(d1, 0, n1), high.sub(d1, n1, n1),
+                                    out, d0, d1, filters.backward, dilation, scratch);
+            approximation = out;
+            continue;
+        }
+        synthesisPass(approximation, low.sub(d1, n1, n1), workLow, d1, filters.backward, dilation, scratch);
         synthesisPass(high.sub(d1, 0, n1), high.sub(d1, n1, n1), workHigh, d1, filters.backward, dilation, scratch);
         synthesisPass(workLow, workHigh, x, d0, filters.backward, dilation, scratch);
+        approximation = x;
     }
+    return striped > 0;
 }

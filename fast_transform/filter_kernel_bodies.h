@@ -221,7 +221,8 @@ VANTEL_KERNEL_TARGET inline void synthesisLaneTail(const double* lo, Offset loAl
 template <bool UNIT>
 VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, double* lo, Offset loAcross,
                                             Offset loAlong, double* hi, Offset hiAcross, Offset hiAlong, int first,
-                                            int end, int n, int lanes, const int* offsets, const FilterPair& f) {
+                                            int end, int n, int origin, int lanes, const int* offsets,
+                                            const FilterPair& f) {
     // Rows of the input that do not follow one another in memory (a group
     // cut from a wider array) are asked for ahead; the row entering at
     // position i is that of the farthest tap.
@@ -229,8 +230,8 @@ VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, do
     int reach = 0;
     for (int k = 0; k < f.taps; ++k) reach = offsets[k] > reach ? offsets[k] : reach;
     for (int i = first; i < end; ++i) {
-        double* l = lo + i * loAlong;
-        double* h = hi + i * hiAlong;
+        double* l = lo + (i - origin) * loAlong;
+        double* h = hi + (i - origin) * hiAlong;
         if (prefetch) {
             int p = i + reach + ANALYSIS_PREFETCH_DISTANCE;
             while (p >= n) p -= n;
@@ -250,13 +251,13 @@ VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, do
 template <bool UNIT>
 VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
                                              double* out, Offset outAcross, Offset outAlong, int first, int end,
-                                             int n, int lanes, const int* offsets, const FilterPair& f) {
+                                             int n, int origin, int lanes, const int* offsets, const FilterPair& f) {
     const bool prefetch = n >= PREFETCH_MINIMUM;
     const bool rowsFirst = f.taps <= ROWS_AT_ONCE;
     Offset loRows[ROWS_AT_ONCE];
     Offset hiRows[ROWS_AT_ONCE];
     for (int i = first; i < end; ++i) {
-        double* o = out + i * outAlong;
+        double* o = out + (i - origin) * outAlong;
         // Synthesis taps reach back; the row entering is the position itself.
         if (prefetch && i + PREFETCH_DISTANCE < end) {
             const int p = i + PREFETCH_DISTANCE;
@@ -291,8 +292,8 @@ VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, c
 const int TILE = 8;
 
 VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
-                                               double* out, Offset outAcross, int first, int end, int n, int lanes,
-                                               const int* offsets, const FilterPair& f) {
+                                               double* out, Offset outAcross, int first, int end, int n, int origin,
+                                               int lanes, const int* offsets, const FilterPair& f) {
     Offset loRows[TILE][ROWS_AT_ONCE];
     Offset hiRows[TILE][ROWS_AT_ONCE];
     const int W = ACROSS_SYNTHESIS;
@@ -314,16 +315,16 @@ VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong,
                 synthesisBlock<W, true>(lo + b, hi + b, FoundRows{loRows[t], hiRows[t]}, f, tile[t], 1);
             }
             for (int w = 0; w < W; ++w) {
-                double* o = out + (b + w) * outAcross + i0;
+                double* o = out + (b + w) * outAcross + (i0 - origin);
                 for (int t = 0; t < TILE; ++t) o[t] = tile[t][w];
             }
         }
         for (int t = 0; t < TILE; ++t) {
-            synthesisLaneTail<W / 2, false>(lo, loAlong, hi, hiAlong, i0 + t, n, b, lanes, offsets, f, out + i0 + t,
-                                            outAcross);
+            synthesisLaneTail<W / 2, false>(lo, loAlong, hi, hiAlong, i0 + t, n, b, lanes, offsets, f,
+                                            out + (i0 + t - origin), outAcross);
         }
     }
-    synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, 1, i0, end, n, lanes, offsets, f);
+    synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, 1, i0, end, n, origin, lanes, offsets, f);
 }
 
 // The four kernels of filter_kernels.h, for this instruction set.
@@ -352,11 +353,11 @@ VANTEL_KERNEL_TARGET void analysisAcrossKernel(const double* in, Offset inAlong,
                                                const PositionRange& range, int lanes, const int* offsets,
                                                const FilterPair& filters) {
     if (loAcross == 1 && hiAcross == 1) {
-        analysisAcrossAll<true>(in, inAlong, lo, 1, loAlong, hi, 1, hiAlong, range.first, range.end, range.n, lanes,
+        analysisAcrossAll<true>(in, inAlong, lo, 1, loAlong, hi, 1, hiAlong, range.first, range.end, range.n, range.origin, lanes,
                                 offsets, filters);
     } else {
         analysisAcrossAll<false>(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, range.first, range.end,
-                                 range.n, lanes, offsets, filters);
+                                 range.n, range.origin, lanes, offsets, filters);
     }
 }
 
@@ -365,14 +366,14 @@ VANTEL_KERNEL_TARGET void synthesisAcrossKernel(const double* lo, Offset loAlong
                                                 const PositionRange& range, int lanes, const int* offsets,
                                                 const FilterPair& filters) {
     if (outAcross == 1) {
-        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, range.first, range.end, range.n, lanes,
+        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, range.first, range.end, range.n, range.origin, lanes,
                                  offsets, filters);
     } else if (outAlong == 1 && filters.taps <= ROWS_AT_ONCE) {
-        synthesisAcrossTiled(lo, loAlong, hi, hiAlong, out, outAcross, range.first, range.end, range.n, lanes,
+        synthesisAcrossTiled(lo, loAlong, hi, hiAlong, out, outAcross, range.first, range.end, range.n, range.origin, lanes,
                              offsets, filters);
     } else {
         synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, range.first, range.end,
-                                  range.n, lanes, offsets, filters);
+                                  range.n, range.origin, lanes, offsets, filters);
     }
 }
 

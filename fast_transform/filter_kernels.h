@@ -57,10 +57,13 @@ void synthesisAcross(const double* lo, std::ptrdiff_t loAlong, const double* hi,
 
 // Positions first .. end - 1 of vectors of n entries, 0 <= first <= end <= n:
 // a part of a group's outputs, so that a group can be shared among threads.
+// The output pointers point at position `origin` (0 unless given), so that
+// the outputs of a range can go into memory that holds that range alone.
 struct PositionRange {
     int first;
     int end;
     int n;
+    int origin = 0;
     static PositionRange whole(int n) { return PositionRange{0, n, n}; }
 };
 

@@ -309,6 +309,8 @@ bool sharedPass(const Region& shape, int dim, bool byPositions, const PassScratc
 
 }  // namespace
 
+const PassWorkers* activePassWorkers() { return passWorkers_; }
+
 PassWorkersScope::PassWorkersScope(const PassWorkers* workers) : previous_(passWorkers_) { passWorkers_ = workers; }
 
 PassWorkersScope::~PassWorkersScope() { passWorkers_ = previous_; }

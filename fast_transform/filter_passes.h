@@ -26,7 +26,8 @@ struct Region {
 // `extensionLength` doubles each, tap offsets for `offsetCount` taps and,
 // optionally (null: none), `tileLength` doubles for the low and high
 // vectors of TILE_VECTORS vectors at once (analysis outputs, or synthesis
-// inputs gathered across their layout).
+// inputs gathered across their layout) and `stripeLength` doubles for the
+// scales of a two-dimensional transform taken by stripes (stripe_passes.h).
 struct PassScratch {
     double* extension[2];
     std::size_t extensionLength;
@@ -34,6 +35,8 @@ struct PassScratch {
     int offsetCount;
     double* tile;
     std::size_t tileLength;
+    double* stripe;
+    std::size_t stripeLength;
 };
 
 // Vectors a pass takes through the tile together (see filter_passes.cpp).
@@ -51,6 +54,9 @@ struct PassWorkers {
     const PassScratch* scratch;
     int count;
 };
+
+// The workers of the innermost PassWorkersScope of this thread, or null.
+const PassWorkers* activePassWorkers();
 
 class PassWorkersScope {
 public:

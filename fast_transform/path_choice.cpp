@@ -27,6 +27,7 @@
 #include "../core/memory_ranges.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
+#include "stripe_passes.h"
 #include "transform_paths.h"
 #include "../wavelets/vantel.h"
 
@@ -118,7 +119,12 @@ void Vantel::allocateScratch() {
         // approximations are kept in dense memory only.
         if (e >= 0 && e < d && width > 1) pack = slab;
     }
-    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack);
+    std::size_t stripe = 0;
+    if (dims->size == 2 && L >= 1 && validDimension((*dims)[0]) && validDimension((*dims)[1])) {
+        const int taps = forwardLowPass->size > backwardLowPass->size ? forwardLowPass->size : backwardLowPass->size;
+        stripe = stripeBufferLength(xSize[(*dims)[0]], xSize[(*dims)[1]], taps, L);
+    }
+    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack, stripe);
 }
 
 bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
@@ -189,7 +195,9 @@ bool Vantel::tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int
     if (!separate(x, wx, internal_work->data, 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(n1))) {
         return false;
     }
-    fastTransform2D(x, wx, d0, d1, transformFilters(), direction, internal_work->data, scratch_.passes());
+    if (fastTransform2D(x, wx, d0, d1, transformFilters(), direction, internal_work->data, scratch_.passes())) {
+        recordPath(STRIPED_SCALES_2D);
+    }
     return true;
 }
 

@@ -102,6 +102,64 @@ TEST(TransformPaths, ThePlainPathGivesTheFastPathsBits) {
     }
 }
 
+// Two-dimensional slices whose finer scales go by stripes: wide enough along
+// the second dimension for the taps' reach (6 taps: 5, 10, 20 at scales 1 to
+// 3). Backward, a scale by stripes reads its lanes at step 1, and after whole
+// passes only an even number of scales go by stripes.
+struct StripeCase {
+    const char* what;
+    std::vector<int> dims;
+    int numDims;
+    int sizes[4];
+    int L;
+    bool forwardStriped;
+    bool backwardStriped;
+};
+
+const StripeCase kStripeCases[] = {
+    {"every scale, a short last stripe", {0, 1}, 2, {24, 100, 1, 1}, 2, true, true},
+    {"two of three scales: the coarsest by whole passes first", {0, 1}, 2, {16, 96, 1, 1}, 3, true, true},
+    {"one of two scales: backward by whole passes", {0, 1}, 2, {16, 80, 1, 1}, 2, true, false},
+    {"lanes across memory: backward by whole passes", {1, 0}, 2, {100, 24, 1, 1}, 2, true, false},
+    {"planes of a cube", {0, 1}, 3, {12, 90, 3, 1}, 1, true, true},
+};
+
+DriverRun runStripes(const StripeCase& c, Preparation setup) {
+    const std::vector<double> qmf = {0.48, 0.84, 0.22, -0.13, 0.05, 0.02};
+    DriverRun run;
+    ConsoleCapture console;
+    Values x = patternedValues(static_cast<int>(countOf(c.sizes)), 12u, -1.0, 1.0);
+    NdimData xView = denseView(x, c.numDims, c.sizes);
+    auto forward = makeVantel(c.dims, qmf, c.L, false);
+    EXPECT_EQ(sizeAs(setup, *forward, xView, 1, false), 0);
+    run.wx.assign(countOf(forward->wxSize), 0.0);
+    NdimData wxView = denseView(run.wx, c.numDims, forward->wxSize);
+    EXPECT_EQ(forward->wavelets(xView, wxView, 1), 0);
+    run.forwardPaths = forward->pathsTaken();
+    auto backward = makeVantel(c.dims, qmf, c.L, false);
+    EXPECT_EQ(sizeAs(setup, *backward, wxView, -1, false), 0);
+    run.x.assign(x.size(), 0.0);
+    NdimData backView = denseView(run.x, c.numDims, c.sizes);
+    EXPECT_EQ(backward->wavelets(backView, wxView, -1), 0);
+    run.backwardPaths = backward->pathsTaken();
+    run.console = console.take();
+    return run;
+}
+
+TEST(TransformPaths, ScalesByStripesGiveThePlainPathsBits) {
+    for (const StripeCase& c : kStripeCases) {
+        SCOPED_TRACE(c.what);
+        const DriverRun fast = runStripes(c, Preparation::Default);
+        EXPECT_EQ(fast.forwardPaths, FAST_SLICE_2D | (c.forwardStriped ? STRIPED_SCALES_2D : 0u));
+        EXPECT_EQ(fast.backwardPaths, FAST_SLICE_2D | (c.backwardStriped ? STRIPED_SCALES_2D : 0u));
+        const DriverRun plain = runStripes(c, Preparation::PlainOnly);
+        EXPECT_EQ(plain.forwardPaths, PLAIN_SLICE);
+        EXPECT_TRUE(sameBits(plain.wx, fast.wx));
+        EXPECT_TRUE(sameBits(plain.x, fast.x));
+        EXPECT_EQ(fast.console, "");
+    }
+}
+
 // Both solvers, whose slices go through transformSlice or transformGroup.
 struct SolverRun {
     Values thresholded;
