@@ -180,9 +180,13 @@ bool fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const Tr
     const long long elements = elementsOf(x);
     if (direction >= 1) {
         // Scales 1 .. striped go by stripes (stripe_passes.h), the coarser
-        // ones by whole passes through work.
-        const int striped =
-            scratch.stripe != nullptr ? stripeScales(n0, n1, filters.forward.taps, L, scratch.stripeLength) : 0;
+        // ones by whole passes through work. A stripe writes its outputs
+        // lane by lane along d0: only into wavelet buffers whose step along
+        // d0 is 1 (a solver's buffer, laid out along d1, took twice the time
+        // so).
+        const int striped = scratch.stripe != nullptr && wx.steps[d0] == 1
+                                ? stripeScales(n0, n1, filters.forward.taps, L, scratch.stripeLength)
+                                : 0;
         for (int s = 1; s <= L; ++s) {
             if (interruptRequestedWithin(elements)) return striped > 0;
             const int dilation = dilationOfScale(s);

@@ -104,8 +104,9 @@ TEST(TransformPaths, ThePlainPathGivesTheFastPathsBits) {
 
 // Two-dimensional slices whose finer scales go by stripes: wide enough along
 // the second dimension for the taps' reach (6 taps: 5, 10, 20 at scales 1 to
-// 3). Backward, a scale by stripes reads its lanes at step 1, and after whole
-// passes only an even number of scales go by stripes.
+// 3). A scale by stripes takes its lanes along the first dimension at step 1
+// in the wavelet buffer, and backward in x too; after whole passes, only an
+// even number of scales go by stripes.
 struct StripeCase {
     const char* what;
     std::vector<int> dims;
@@ -120,7 +121,7 @@ const StripeCase kStripeCases[] = {
     {"every scale, a short last stripe", {0, 1}, 2, {24, 100, 1, 1}, 2, true, true},
     {"two of three scales: the coarsest by whole passes first", {0, 1}, 2, {16, 96, 1, 1}, 3, true, true},
     {"one of two scales: backward by whole passes", {0, 1}, 2, {16, 80, 1, 1}, 2, true, false},
-    {"lanes across memory: backward by whole passes", {1, 0}, 2, {100, 24, 1, 1}, 2, true, false},
+    {"lanes across memory: by whole passes", {1, 0}, 2, {100, 24, 1, 1}, 2, false, false},
     {"planes of a cube", {0, 1}, 3, {12, 90, 3, 1}, 1, true, true},
 };
 
