@@ -63,16 +63,19 @@ void analysisVector(const double* source, Offset step, int maxOffset, const int*
     const int n = range.n;
     const int inPlace = (step == 1 && n - maxOffset >= IN_PLACE_MINIMUM) ? n - maxOffset : 0;
     const int direct = range.end < inPlace ? range.end : inPlace;
+    const int origin = range.origin;
     if (direct > range.first) {
-        analysisAlong(source + range.first, direct - range.first, offsets, filters, low + range.first * lowStep,
-                      lowStep, high + range.first * highStep, highStep);
+        analysisAlong(source + range.first, direct - range.first, offsets, filters,
+                      low + (range.first - origin) * lowStep, lowStep, high + (range.first - origin) * highStep,
+                      highStep);
     }
     // Outputs from `from` on read entries from .. end - 1 + maxOffset.
     const int from = direct > range.first ? direct : range.first;
     const int rest = range.end - from;
     if (rest <= 0) return;
     wrappedCopy(source, step, n, from, rest + maxOffset, extension);
-    analysisAlong(extension, rest, offsets, filters, low + from * lowStep, lowStep, high + from * highStep, highStep);
+    analysisAlong(extension, rest, offsets, filters, low + (from - origin) * lowStep, lowStep,
+                  high + (from - origin) * highStep, highStep);
 }
 
 // reads[k] = maxOffset - offset[k]: output i reads entry i - offset[k].
@@ -87,7 +90,7 @@ void synthesisVector(const double* low, Offset lowStep, const double* high, Offs
     const int direct = range.first > head ? range.first : head;
     if (range.end > direct) {
         synthesisAlong(low + (direct - head), high + (direct - head), range.end - direct, reads, filters,
-                       out + direct * outStep, outStep);
+                       out + (direct - range.origin) * outStep, outStep);
     }
     // Outputs first .. wrapped - 1 read entries from first - maxOffset on.
     const int wrapped = range.end < head ? range.end : head;
@@ -95,7 +98,8 @@ void synthesisVector(const double* low, Offset lowStep, const double* high, Offs
     if (count <= 0) return;
     wrappedCopy(low, lowStep, n, n - maxOffset + range.first, count + maxOffset, lowExtension);
     wrappedCopy(high, highStep, n, n - maxOffset + range.first, count + maxOffset, highExtension);
-    synthesisAlong(lowExtension, highExtension, count, reads, filters, out + range.first * outStep, outStep);
+    synthesisAlong(lowExtension, highExtension, count, reads, filters, out + (range.first - range.origin) * outStep,
+                   outStep);
 }
 
 // True when the tile holds TILE_VECTORS vectors of n entries twice (low
@@ -310,6 +314,33 @@ bool sharedPass(const Region& shape, int dim, bool byPositions, const PassScratc
 }  // namespace
 
 const PassWorkers* activePassWorkers() { return passWorkers_; }
+
+void analysisPassPositions(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,
+                           int dilation, int length, const PositionRange& range, const PassScratch& scratch) {
+    if (isEmpty(in) || range.end <= range.first) return;
+    const Region* inputs[1] = {&in};
+    const int across = acrossDimension(inputs, 1, dim);
+    const int maxOffset = tapOffsets(length, dilation, filters.taps, scratch.offsets);
+    if (across >= 0) {
+        analysisAcrossPositions(in, lo, hi, dim, across, range, filters, scratch.offsets);
+    } else {
+        analysisVectorPositions(in, lo, hi, dim, maxOffset, range, filters, scratch);
+    }
+}
+
+void synthesisPassPositions(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
+                            int dilation, int length, const PositionRange& range, const PassScratch& scratch) {
+    if (isEmpty(lo) || range.end <= range.first) return;
+    const Region* inputs[2] = {&lo, &hi};
+    const int across = acrossDimension(inputs, 2, dim);
+    const int maxOffset = tapOffsets(length, dilation, filters.taps, scratch.offsets);
+    if (across >= 0) {
+        synthesisAcrossPositions(lo, hi, out, dim, across, range, filters, scratch.offsets);
+    } else {
+        for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
+        synthesisVectorPositions(lo, hi, out, dim, maxOffset, range, filters, scratch);
+    }
+}
 
 PassWorkersScope::PassWorkersScope(const PassWorkers* workers) : previous_(passWorkers_) { passWorkers_ = workers; }
 

@@ -78,4 +78,16 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
 void synthesisPass(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
                    int dilation, const PassScratch& scratch);
 
+// The passes for the outputs at the positions of range alone, on their
+// thread: the inputs are read modulo range.n along dim, with the tap offsets
+// of vectors of `length` entries (range.n itself, or the length of the
+// vectors a buffer holds a stretch of, read where no tap wraps), and the
+// outputs hold positions from range.origin on. Each output is the same, bit
+// for bit, as in the whole pass.
+void analysisPassPositions(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,
+                           int dilation, int length, const PositionRange& range, const PassScratch& scratch);
+
+void synthesisPassPositions(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
+                            int dilation, int length, const PositionRange& range, const PassScratch& scratch);
+
 #endif

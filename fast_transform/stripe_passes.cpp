@@ -35,6 +35,21 @@ Region stripeRegion(double* data, int d0, int d1, int n0, int columns) {
     return r;
 }
 
+// `rows` rows of n1 entries at step 1 along d1.
+Region rowRegion(double* data, int d0, int d1, int rows, int n1) {
+    Region r;
+    r.data = data;
+    for (int k = 0; k < 4; ++k) {
+        r.sizes[k] = 1;
+        r.steps[k] = rows * n1;
+    }
+    r.sizes[d0] = rows;
+    r.steps[d0] = n1;
+    r.sizes[d1] = n1;
+    r.steps[d1] = 1;
+    return r;
+}
+
 bool scaleServed(int n0, int n1, int reach, std::size_t capacity) {
     if (REACH_SHARE * (STRIPE_WIDTH + reach) > n1) return false;
     return 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(STRIPE_WIDTH + reach) <= capacity;
@@ -90,7 +105,9 @@ int stripeScales(int n0, int n1, int taps, int L, std::size_t capacity) {
     return scales;
 }
 
-std::size_t stripeBufferLength(int n0, int n1, int taps, int L) {
+namespace {
+
+std::size_t columnStripeLength(int n0, int n1, int taps, int L) {
     const int scales = stripeScales(n0, n1, taps, L, WORK_BLOCK_DOUBLES_MAXIMUM);
     if (scales < 1) return 0;
     // Offsets modulo n1 need not grow with the scale: the largest reach of
@@ -101,6 +118,16 @@ std::size_t stripeBufferLength(int n0, int n1, int taps, int L) {
         if (r > reach) reach = r;
     }
     return 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(STRIPE_WIDTH + reach);
+}
+
+}  // namespace
+
+std::size_t stripeBufferLength(int n0, int n1, int taps, int L) {
+    // Stripes of columns or of rows, whichever the wavelet buffer's layout
+    // asks for.
+    const std::size_t columns = columnStripeLength(n0, n1, taps, L);
+    const std::size_t rows = columnStripeLength(n1, n0, taps, L);
+    return columns > rows ? columns : rows;
 }
 
 void analysisScaleByStripes(const Region& source, const Region& lo, const Region& hi, int d0, int d1,
@@ -152,5 +179,55 @@ void synthesisScaleByStripes(const Region& lowLow, const Region& lowHigh, const 
                         buffer.steps[d1], range, n0, own.offsets, filters);
         synthesisPass(buffer.sub(d0, 0, n0), buffer.sub(d0, n0, n0), out.sub(d1, j0, width), d0, filters, dilation,
                       own);
+    });
+}
+
+void analysisScaleByRowStripes(const Region& source, const Region& lo, const Region& hi, int d0, int d1,
+                               const FilterPair& filters, int dilation, const PassScratch& scratch) {
+    const int n0 = source.sizes[d0];
+    const int n1 = source.sizes[d1];
+    forEachStripe(n1, n0, scratch, [&](int t, const PassScratch& own) {
+        const int i0 = t * STRIPE_WIDTH;
+        const int width = minimum(STRIPE_WIDTH, n0 - i0);
+        // The stripe's rows of the pass along d0, low then high.
+        const Region buffer = rowRegion(own.stripe, d0, d1, 2 * width, n1);
+        const Region low = buffer.sub(d0, 0, width);
+        const Region high = buffer.sub(d0, width, width);
+        analysisPassPositions(source, low, high, d0, filters, dilation, n0, PositionRange{i0, i0 + width, n0, i0},
+                              own);
+        // Rows r of the low and n0 + r of the high half of the pass along d1.
+        analysisPass(low, lo.sub(d0, i0, width), hi.sub(d0, i0, width), d1, filters, dilation, own);
+        analysisPass(high, lo.sub(d0, n0 + i0, width), hi.sub(d0, n0 + i0, width), d1, filters, dilation, own);
+    });
+}
+
+void synthesisScaleByRowStripes(const Region& lowLow, const Region& lowHigh, const Region& highLow,
+                                const Region& highHigh, const Region& out, int d0, int d1, const FilterPair& filters,
+                                int dilation, const PassScratch& scratch) {
+    const int n0 = out.sizes[d0];
+    const int n1 = out.sizes[d1];
+    const int reach = largestTapOffset(n0, dilation, filters.taps);
+    forEachStripe(n1, n0, scratch, [&](int t, const PassScratch& own) {
+        const int i0 = t * STRIPE_WIDTH;
+        const int width = minimum(STRIPE_WIDTH, n0 - i0);
+        // Row r of the buffer is row (i0 - reach + r) mod n0 of the passes
+        // along d1: those the stripe's taps reach back to, then its own.
+        const int rows = width + reach;
+        const Region buffer = rowRegion(own.stripe, d0, d1, 2 * rows, n1);
+        const Region low = buffer.sub(d0, 0, rows);
+        const Region high = buffer.sub(d0, rows, rows);
+        for (int r = 0; r < rows;) {
+            const int from = (i0 - reach + r + n0) % n0;
+            const int count = minimum(rows - r, n0 - from);
+            synthesisPass(lowLow.sub(d0, from, count), lowHigh.sub(d0, from, count), low.sub(d0, r, count), d1,
+                          filters, dilation, own);
+            synthesisPass(highLow.sub(d0, from, count), highHigh.sub(d0, from, count), high.sub(d0, r, count), d1,
+                          filters, dilation, own);
+            r += count;
+        }
+        // Tap k of output i0 + i reads row reach + i - offset[k] >= 0 of the
+        // buffer: its modulus never wraps.
+        synthesisPassPositions(low, high, out.sub(d0, i0, width), d0, filters, dilation, n0,
+                               PositionRange{reach, reach + width, rows, reach}, own);
     });
 }

@@ -34,6 +34,18 @@ std::size_t stripeBufferLength(int n0, int n1, int taps, int L);
 void analysisScaleByStripes(const Region& source, const Region& lo, const Region& hi, int d0, int d1,
                             const FilterPair& filters, int dilation, const PassScratch& scratch);
 
+// The same with stripes of positions along d0 (rows), for wavelet buffers
+// laid out along d1: forward, the pass along d0 forms a stripe's rows of
+// both halves, then the pass along d1 takes those rows whole; backward, the
+// passes along d1 form the rows a stripe's outputs along d0 reach. The
+// scales taken are stripeScales(n1, n0, ...).
+void analysisScaleByRowStripes(const Region& source, const Region& lo, const Region& hi, int d0, int d1,
+                               const FilterPair& filters, int dilation, const PassScratch& scratch);
+
+void synthesisScaleByRowStripes(const Region& lowLow, const Region& lowHigh, const Region& highLow,
+                                const Region& highHigh, const Region& out, int d0, int d1, const FilterPair& filters,
+                                int dilation, const PassScratch& scratch);
+
 // Backward: from the inputs of the two passes along d1 (low: lowLow and
 // lowHigh; high: highLow and highHigh, n0 x n1 each, their lanes along d0 at
 // step 1) into out (n0 x n1), which overlaps none of them.

@@ -104,9 +104,10 @@ TEST(TransformPaths, ThePlainPathGivesTheFastPathsBits) {
 
 // Two-dimensional slices whose finer scales go by stripes: wide enough along
 // the second dimension for the taps' reach (6 taps: 5, 10, 20 at scales 1 to
-// 3). A scale by stripes takes its lanes along the first dimension at step 1
-// in the wavelet buffer, and backward in x too; after whole passes, only an
-// even number of scales go by stripes.
+// 3). Stripes of columns (positions along the second dimension) serve
+// wavelet buffers with step 1 along the first dimension (backward, x too),
+// stripes of rows those with step 1 along the second; after whole passes,
+// only an even number of scales go by stripes backward.
 struct StripeCase {
     const char* what;
     std::vector<int> dims;
@@ -121,7 +122,9 @@ const StripeCase kStripeCases[] = {
     {"every scale, a short last stripe", {0, 1}, 2, {24, 100, 1, 1}, 2, true, true},
     {"two of three scales: the coarsest by whole passes first", {0, 1}, 2, {16, 96, 1, 1}, 3, true, true},
     {"one of two scales: backward by whole passes", {0, 1}, 2, {16, 80, 1, 1}, 2, true, false},
-    {"lanes across memory: by whole passes", {1, 0}, 2, {100, 24, 1, 1}, 2, false, false},
+    {"rows too short for stripes of rows", {1, 0}, 2, {100, 24, 1, 1}, 2, false, false},
+    {"stripes of rows, a short last stripe", {1, 0}, 2, {40, 100, 1, 1}, 2, true, true},
+    {"stripes of rows, two of three scales", {1, 0}, 2, {32, 96, 1, 1}, 3, true, true},
     {"planes of a cube", {0, 1}, 3, {12, 90, 3, 1}, 1, true, true},
 };
 
@@ -192,6 +195,18 @@ SolverRun runSolvers(const SolverShape& shape, Preparation setup) {
     EXPECT_EQ(v->analysisInversion(sView, denseView(AtA, 2, matrixSizes), sized.directView(AtY), tView, 4, true), 0);
     run.paths = v->pathsTaken();
     return run;
+}
+
+// A plane wide enough for stripes of rows in the solvers' wavelet buffer
+// (laid out along the second dimension).
+TEST(TransformPaths, TheSolversTakeStripesWithThePlainPathsBits) {
+    const SolverShape shape = {"WidePlane2d", 2, {80, 72, 1, 1}, {0, 1}, 2};
+    const SolverRun fast = runSolvers(shape, Preparation::Default);
+    EXPECT_EQ(fast.paths, FAST_SLICE_2D | STRIPED_SCALES_2D);
+    const SolverRun plain = runSolvers(shape, Preparation::PlainOnly);
+    EXPECT_EQ(plain.paths, PLAIN_SLICE);
+    EXPECT_TRUE(sameBits(plain.thresholded, fast.thresholded));
+    EXPECT_TRUE(sameBits(plain.inverted, fast.inverted));
 }
 
 TEST(TransformPaths, TheSolversGiveTheSameBitsOnThePlainPath) {
