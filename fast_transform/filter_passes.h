@@ -48,8 +48,9 @@ bool scratchFits(const PassScratch& scratch, int n, int taps);
 // The threads a pass may share its vectors out to: the active pool of the
 // calling thread (thread_pool.h), with the scratch of each of its first
 // `count` workers (scratch[0] the calling thread's, as passed to the pass).
-// Set for the length of a scope; passes inside a chunk of the pool, or
-// without a scope, run on their thread alone.
+// A pass with too few vectors for its threads shares out ranges of output
+// positions of every vector instead. Set for the length of a scope; passes
+// inside a chunk of the pool, or without a scope, run on their thread alone.
 struct PassWorkers {
     const PassScratch* scratch;
     int count;
