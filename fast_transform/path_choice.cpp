@@ -16,6 +16,10 @@
 //                                             wavelet slice holds 2L N0 x 2 N1, the
 //                                             work buffer is 2 N0 x N1 and apart from
 //                                             x and wx, extensions fit
+//                         + STRIPED_SCALES_2D as well, when the finer scales go by stripes
+//                                             (stripe_passes.h: the scratch's stripe, the
+//                                             wavelet slice at step 1 along one of the two
+//                                             dimensions, room for the taps' reach)
 //   any of them           PLAIN_SLICE         always when the object keeps to the plain loops
 //                                             (usePlainPathOnly), or its scratch is missing
 //
