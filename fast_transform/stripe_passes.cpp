@@ -52,7 +52,8 @@ Region rowRegion(double* data, int d0, int d1, int rows, int n1) {
 
 bool scaleServed(int n0, int n1, int reach, std::size_t capacity) {
     if (REACH_SHARE * (STRIPE_WIDTH + reach) > n1) return false;
-    return 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(STRIPE_WIDTH + reach) <= capacity;
+    // Divided, not multiplied: a 32-bit size_t would wrap.
+    return static_cast<std::size_t>(n0) <= capacity / 2 / static_cast<std::size_t>(STRIPE_WIDTH + reach);
 }
 
 // Stripes 0 .. stripes-1 of n1 positions, in parts shared among the active
