@@ -150,6 +150,9 @@ std::vector<Case> cases() {
         {"1024x1024 dim 2", 2, {1024, 1024, 1, 1}, {1}},
         {"1024x1024 dims [1 2]", 2, {1024, 1024, 1, 1}, {0, 1}},
         {"128x128x64 dim 3", 3, {128, 128, 64, 1}, {2}},
+        // One long vector, contiguous: nothing beside it to share out.
+        {"1x1048576 dim 2", 2, {1, 1048576, 1, 1}, {1}},
+        {"1048576x1 dim 1", 2, {1048576, 1, 1, 1}, {0}},
     };
     for (const auto& t : transforms) {
         for (int direction : {1, -1}) {

@@ -6,6 +6,7 @@
 #include "../core/step_order.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
+#include "stripe_passes.h"
 #include "../wavelets/dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
@@ -127,6 +128,25 @@ void packedTransform1D(const Region& x, const Region& wx, int d, const Transform
     }
 }
 
+enum StripeKind { NO_STRIPES, COLUMN_STRIPES, ROW_STRIPES };
+
+// Stripes of columns where the wavelet buffer has step 1 along d0 (and,
+// backward, x too: its lanes are read at step 1), of rows where it has step
+// 1 along d1.
+StripeKind stripeKind(const Region& x, const Region& wx, int d0, int d1, const PassScratch& scratch,
+                      bool backward) {
+    if (scratch.stripe == nullptr) return NO_STRIPES;
+    if (wx.steps[d0] == 1 && (!backward || x.steps[d0] == 1)) return COLUMN_STRIPES;
+    if (wx.steps[d1] == 1) return ROW_STRIPES;
+    return NO_STRIPES;
+}
+
+int stripedScales(StripeKind kind, int n0, int n1, int taps, int L, const PassScratch& scratch) {
+    if (kind == COLUMN_STRIPES) return stripeScales(n0, n1, taps, L, scratch.stripeLength);
+    if (kind == ROW_STRIPES) return stripeScales(n1, n0, taps, L, scratch.stripeLength);
+    return 0;
+}
+
 }  // namespace
 
 void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
@@ -162,7 +182,7 @@ void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFi
     }
 }
 
-void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const TransformFilters& filters,
+bool fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const TransformFilters& filters,
                      int direction, double* work, const PassScratch& scratch) {
     const int n0 = x.sizes[d0];
     const int n1 = x.sizes[d1];
@@ -178,28 +198,60 @@ void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const Tr
 
     const long long elements = elementsOf(x);
     if (direction >= 1) {
+        // Scales 1 .. striped go by stripes (stripe_passes.h), the coarser
+        // ones by whole passes through work. Stripes of columns write their
+        // outputs lane by lane along d0, stripes of rows along d1: each
+        // where the wavelet buffer has step 1 (the other way round took
+        // twice the time).
+        const StripeKind kind = stripeKind(x, wx, d0, d1, scratch, false);
+        const int striped = stripedScales(kind, n0, n1, filters.forward.taps, L, scratch);
         for (int s = 1; s <= L; ++s) {
-            if (interruptRequestedWithin(elements)) return;
+            if (interruptRequestedWithin(elements)) return striped > 0;
             const int dilation = dilationOfScale(s);
             const int block = 2 * n0 * (L - s);
             const Region source = (s == 1) ? x : wx.sub(d0, 2 * n0 * (L + 1 - s), n0).sub(d1, 0, n1);
-            analysisPass(source, workLow, workHigh, d0, filters.forward, dilation, scratch);
             const Region scale = wx.sub(d0, block, 2 * n0);
+            if (s <= striped) {
+                const auto byStripes = kind == COLUMN_STRIPES ? analysisScaleByStripes : analysisScaleByRowStripes;
+                byStripes(source, scale.sub(d1, 0, n1), scale.sub(d1, n1, n1), d0, d1, filters.forward, dilation,
+                          scratch);
+                continue;
+            }
+            analysisPass(source, workLow, workHigh, d0, filters.forward, dilation, scratch);
             analysisPass(workAll, scale.sub(d1, 0, n1), scale.sub(d1, n1, n1), d1, filters.forward, dilation,
                          scratch);
         }
-        return;
+        return striped > 0;
     }
-    // x carries the approximation rebuilt at the scale above.
+    const StripeKind kind = stripeKind(x, wx, d0, d1, scratch, true);
+    int striped = stripedScales(kind, n0, n1, filters.backward.taps, L, scratch);
+    // A scale by stripes writes memory other than the approximation it reads:
+    // the approximations alternate between x and the first half of work
+    // (laid out like x), ending in x. Whole passes read and write x; so that
+    // the first scale by stripes after them writes work, the number of
+    // scales by stripes is then even.
+    if (striped < L && striped % 2 == 1) --striped;
+    const Region approximationInWork = regionLike(x, x.sizes, work);
+    // The approximation rebuilt at the scale above.
+    Region approximation = wx.sub(d0, 0, n0).sub(d1, 0, n1);
     for (int s = L; s >= 1; --s) {
-        if (interruptRequestedWithin(elements)) return;
+        if (interruptRequestedWithin(elements)) return striped > 0;
         const int dilation = dilationOfScale(s);
         const int block = 2 * n0 * (L - s);
-        const Region source = (s == L) ? wx.sub(d0, 0, n0).sub(d1, 0, n1) : x;
         const Region low = wx.sub(d0, block, n0);
         const Region high = wx.sub(d0, block + n0, n0);
-        synthesisPass(source, low.sub(d1, n1, n1), workLow, d1, filters.backward, dilation, scratch);
+        if (s <= striped) {
+            const Region& out = (s % 2 == 1) ? x : approximationInWork;
+            const auto byStripes = kind == COLUMN_STRIPES ? synthesisScaleByStripes : synthesisScaleByRowStripes;
+            byStripes(approximation, low.sub(d1, n1, n1), high.sub(d1, 0, n1), high.sub(d1, n1, n1), out, d0, d1,
+                      filters.backward, dilation, scratch);
+            approximation = out;
+            continue;
+        }
+        synthesisPass(approximation, low.sub(d1, n1, n1), workLow, d1, filters.backward, dilation, scratch);
         synthesisPass(high.sub(d1, 0, n1), high.sub(d1, n1, n1), workHigh, d1, filters.backward, dilation, scratch);
         synthesisPass(workLow, workHigh, x, d0, filters.backward, dilation, scratch);
+        approximation = x;
     }
+    return striped > 0;
 }

@@ -33,8 +33,10 @@ void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFi
                      double* approximation, const PassScratch& scratch, double* pack);
 
 // Along d0 and d1 of one slice: x is N0 x N1, wx at least 2L N0 x 2 N1;
-// work holds 2 N0 N1 doubles. direction >= 1 writes wx, otherwise x.
-void fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const TransformFilters& filters,
+// work holds 2 N0 N1 doubles. direction >= 1 writes wx, otherwise x. The
+// finer scales go by stripes (stripe_passes.h) where the scratch's stripe
+// serves them; true when any did.
+bool fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const TransformFilters& filters,
                      int direction, double* work, const PassScratch& scratch);
 
 #endif

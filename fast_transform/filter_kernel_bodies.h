@@ -216,21 +216,22 @@ VANTEL_KERNEL_TARGET inline void synthesisLaneTail(const double* lo, Offset loAl
                                                         outAcross);
 }
 
-// Position by position, all lanes of a position in groups of the widest
-// width, then halving.
+// Positions first .. end - 1 of a group of n, one by one, all lanes of a
+// position in groups of the widest width, then halving.
 template <bool UNIT>
 VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, double* lo, Offset loAcross,
-                                            Offset loAlong, double* hi, Offset hiAcross, Offset hiAlong, int n,
-                                            int lanes, const int* offsets, const FilterPair& f) {
+                                            Offset loAlong, double* hi, Offset hiAcross, Offset hiAlong, int first,
+                                            int end, int n, int origin, int lanes, const int* offsets,
+                                            const FilterPair& f) {
     // Rows of the input that do not follow one another in memory (a group
     // cut from a wider array) are asked for ahead; the row entering at
     // position i is that of the farthest tap.
     const bool prefetch = n >= PREFETCH_MINIMUM && inAlong > lanes;
     int reach = 0;
     for (int k = 0; k < f.taps; ++k) reach = offsets[k] > reach ? offsets[k] : reach;
-    for (int i = 0; i < n; ++i) {
-        double* l = lo + i * loAlong;
-        double* h = hi + i * hiAlong;
+    for (int i = first; i < end; ++i) {
+        double* l = lo + (i - origin) * loAlong;
+        double* h = hi + (i - origin) * hiAlong;
         if (prefetch) {
             int p = i + reach + ANALYSIS_PREFETCH_DISTANCE;
             while (p >= n) p -= n;
@@ -246,19 +247,19 @@ VANTEL_KERNEL_TARGET void analysisAcrossAll(const double* in, Offset inAlong, do
     }
 }
 
-// Positions `first` to n - 1 of the group.
+// Positions first .. end - 1 of a group of n.
 template <bool UNIT>
 VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
-                                             double* out, Offset outAcross, Offset outAlong, int first, int n,
-                                             int lanes, const int* offsets, const FilterPair& f) {
+                                             double* out, Offset outAcross, Offset outAlong, int first, int end,
+                                             int n, int origin, int lanes, const int* offsets, const FilterPair& f) {
     const bool prefetch = n >= PREFETCH_MINIMUM;
     const bool rowsFirst = f.taps <= ROWS_AT_ONCE;
     Offset loRows[ROWS_AT_ONCE];
     Offset hiRows[ROWS_AT_ONCE];
-    for (int i = first; i < n; ++i) {
-        double* o = out + i * outAlong;
+    for (int i = first; i < end; ++i) {
+        double* o = out + (i - origin) * outAlong;
         // Synthesis taps reach back; the row entering is the position itself.
-        if (prefetch && i + PREFETCH_DISTANCE < n) {
+        if (prefetch && i + PREFETCH_DISTANCE < end) {
             const int p = i + PREFETCH_DISTANCE;
             prefetchRows(lo + p * loAlong, lanes, o + PREFETCH_DISTANCE * outAlong, UNIT ? 1 : outAcross);
             prefetchRows(hi + p * hiAlong, lanes);
@@ -286,22 +287,23 @@ VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, c
 // the sums of TILE positions of a group of lanes are formed into a small
 // tile, then each lane's TILE positions are stored together, one cache line
 // instead of one line per output. Lanes left over in a tile take the lane
-// tail, positions left over the general kernel.
+// tail, positions left over the general kernel. Tiles start at `first`:
+// whatever kernel forms an output, its sum is the same.
 const int TILE = 8;
 
 VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
-                                               double* out, Offset outAcross, int n, int lanes, const int* offsets,
-                                               const FilterPair& f) {
+                                               double* out, Offset outAcross, int first, int end, int n, int origin,
+                                               int lanes, const int* offsets, const FilterPair& f) {
     Offset loRows[TILE][ROWS_AT_ONCE];
     Offset hiRows[TILE][ROWS_AT_ONCE];
     const int W = ACROSS_SYNTHESIS;
     const bool prefetch = n >= PREFETCH_MINIMUM;
-    int i0 = 0;
-    for (; i0 + TILE <= n; i0 += TILE) {
+    int i0 = first;
+    for (; i0 + TILE <= end; i0 += TILE) {
         for (int t = 0; t < TILE; ++t) {
             SynthesisRows{offsets, i0 + t, n, loAlong, hiAlong}.find(f.taps, loRows[t], hiRows[t]);
         }
-        if (prefetch && i0 + TILE + PREFETCH_DISTANCE < n) {
+        if (prefetch && i0 + TILE + PREFETCH_DISTANCE < end) {
             const int p = i0 + TILE + PREFETCH_DISTANCE;
             prefetchRows(lo + p * loAlong, lanes);
             prefetchRows(hi + p * hiAlong, lanes);
@@ -313,16 +315,16 @@ VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong,
                 synthesisBlock<W, true>(lo + b, hi + b, FoundRows{loRows[t], hiRows[t]}, f, tile[t], 1);
             }
             for (int w = 0; w < W; ++w) {
-                double* o = out + (b + w) * outAcross + i0;
+                double* o = out + (b + w) * outAcross + (i0 - origin);
                 for (int t = 0; t < TILE; ++t) o[t] = tile[t][w];
             }
         }
         for (int t = 0; t < TILE; ++t) {
-            synthesisLaneTail<W / 2, false>(lo, loAlong, hi, hiAlong, i0 + t, n, b, lanes, offsets, f, out + i0 + t,
-                                            outAcross);
+            synthesisLaneTail<W / 2, false>(lo, loAlong, hi, hiAlong, i0 + t, n, b, lanes, offsets, f,
+                                            out + (i0 + t - origin), outAcross);
         }
     }
-    synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, 1, i0, n, lanes, offsets, f);
+    synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, 1, i0, end, n, origin, lanes, offsets, f);
 }
 
 // The four kernels of filter_kernels.h, for this instruction set.
@@ -347,25 +349,31 @@ VANTEL_KERNEL_TARGET void synthesisAlongKernel(const double* loExtension, const 
 }
 
 VANTEL_KERNEL_TARGET void analysisAcrossKernel(const double* in, Offset inAlong, double* lo, Offset loAcross,
-                                               Offset loAlong, double* hi, Offset hiAcross, Offset hiAlong, int n,
-                                               int lanes, const int* offsets, const FilterPair& filters) {
+                                               Offset loAlong, double* hi, Offset hiAcross, Offset hiAlong,
+                                               const PositionRange& range, int lanes, const int* offsets,
+                                               const FilterPair& filters) {
     if (loAcross == 1 && hiAcross == 1) {
-        analysisAcrossAll<true>(in, inAlong, lo, 1, loAlong, hi, 1, hiAlong, n, lanes, offsets, filters);
+        analysisAcrossAll<true>(in, inAlong, lo, 1, loAlong, hi, 1, hiAlong, range.first, range.end, range.n, range.origin, lanes,
+                                offsets, filters);
     } else {
-        analysisAcrossAll<false>(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, n, lanes, offsets,
-                                 filters);
+        analysisAcrossAll<false>(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, range.first, range.end,
+                                 range.n, range.origin, lanes, offsets, filters);
     }
 }
 
 VANTEL_KERNEL_TARGET void synthesisAcrossKernel(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
-                                                double* out, Offset outAcross, Offset outAlong, int n, int lanes,
-                                                const int* offsets, const FilterPair& filters) {
+                                                double* out, Offset outAcross, Offset outAlong,
+                                                const PositionRange& range, int lanes, const int* offsets,
+                                                const FilterPair& filters) {
     if (outAcross == 1) {
-        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, 0, n, lanes, offsets, filters);
+        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, range.first, range.end, range.n, range.origin, lanes,
+                                 offsets, filters);
     } else if (outAlong == 1 && filters.taps <= ROWS_AT_ONCE) {
-        synthesisAcrossTiled(lo, loAlong, hi, hiAlong, out, outAcross, n, lanes, offsets, filters);
+        synthesisAcrossTiled(lo, loAlong, hi, hiAlong, out, outAcross, range.first, range.end, range.n, range.origin, lanes,
+                             offsets, filters);
     } else {
-        synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, 0, n, lanes, offsets, filters);
+        synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, range.first, range.end,
+                                  range.n, range.origin, lanes, offsets, filters);
     }
 }
 

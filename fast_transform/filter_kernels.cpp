@@ -28,9 +28,9 @@ struct KernelSet {
     void (*synthesisAlong)(const double*, const double*, int, const int*, const FilterPair&, double*,
                            std::ptrdiff_t);
     void (*analysisAcross)(const double*, std::ptrdiff_t, double*, std::ptrdiff_t, std::ptrdiff_t, double*,
-                           std::ptrdiff_t, std::ptrdiff_t, int, int, const int*, const FilterPair&);
+                           std::ptrdiff_t, std::ptrdiff_t, const PositionRange&, int, const int*, const FilterPair&);
     void (*synthesisAcross)(const double*, std::ptrdiff_t, const double*, std::ptrdiff_t, double*, std::ptrdiff_t,
-                            std::ptrdiff_t, int, int, const int*, const FilterPair&);
+                            std::ptrdiff_t, const PositionRange&, int, const int*, const FilterPair&);
 };
 
 const int ALONG_ANALYSIS = 8;
@@ -132,13 +132,28 @@ void synthesisAlong(const double* loExtension, const double* hiExtension, int n,
 }
 
 void analysisAcross(const double* in, Offset inAlong, double* lo, Offset loAcross, Offset loAlong, double* hi,
+                    Offset hiAcross, Offset hiAlong, const PositionRange& range, int lanes, const int* offsets,
+                    const FilterPair& filters) {
+    activeKernels()->analysisAcross(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, range, lanes,
+                                    offsets, filters);
+}
+
+void analysisAcross(const double* in, Offset inAlong, double* lo, Offset loAcross, Offset loAlong, double* hi,
                     Offset hiAcross, Offset hiAlong, int n, int lanes, const int* offsets, const FilterPair& filters) {
-    activeKernels()->analysisAcross(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, n, lanes, offsets,
-                                    filters);
+    analysisAcross(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, PositionRange::whole(n), lanes,
+                   offsets, filters);
+}
+
+void synthesisAcross(const double* lo, Offset loAlong, const double* hi, Offset hiAlong, double* out,
+                     Offset outAcross, Offset outAlong, const PositionRange& range, int lanes, const int* offsets,
+                     const FilterPair& filters) {
+    activeKernels()->synthesisAcross(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, range, lanes, offsets,
+                                     filters);
 }
 
 void synthesisAcross(const double* lo, Offset loAlong, const double* hi, Offset hiAlong, double* out,
                      Offset outAcross, Offset outAlong, int n, int lanes, const int* offsets,
                      const FilterPair& filters) {
-    activeKernels()->synthesisAcross(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, n, lanes, offsets, filters);
+    synthesisAcross(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, PositionRange::whole(n), lanes, offsets,
+                    filters);
 }

@@ -55,6 +55,30 @@ void synthesisAcross(const double* lo, std::ptrdiff_t loAlong, const double* hi,
                      double* out, std::ptrdiff_t outAcross, std::ptrdiff_t outAlong, int n, int lanes,
                      const int* offsets, const FilterPair& filters);
 
+// Positions first .. end - 1 of vectors of n entries, 0 <= first <= end <= n:
+// a part of a group's outputs, so that a group can be shared among threads.
+// The output pointers point at position `origin` (0 unless given), so that
+// the outputs of a range can go into memory that holds that range alone.
+struct PositionRange {
+    int first;
+    int end;
+    int n;
+    int origin = 0;
+    static PositionRange whole(int n) { return PositionRange{0, n, n}; }
+};
+
+// The group kernels for the outputs at the positions of range alone, every
+// lane; the inputs are read wherever those outputs need (modulo range.n),
+// and each output is the same, bit for bit, as in the call on the whole.
+// Pointers and steps as above, from position 0.
+void analysisAcross(const double* in, std::ptrdiff_t inAlong, double* lo, std::ptrdiff_t loAcross,
+                    std::ptrdiff_t loAlong, double* hi, std::ptrdiff_t hiAcross, std::ptrdiff_t hiAlong,
+                    const PositionRange& range, int lanes, const int* offsets, const FilterPair& filters);
+
+void synthesisAcross(const double* lo, std::ptrdiff_t loAlong, const double* hi, std::ptrdiff_t hiAlong,
+                     double* out, std::ptrdiff_t outAcross, std::ptrdiff_t outAlong, const PositionRange& range,
+                     int lanes, const int* offsets, const FilterPair& filters);
+
 // The kernels are compiled for the build's own target and, where the
 // compiler and processor allow, for wider instruction sets; the widest the
 // processor runs is taken. All give the same bits. selectKernelVariant

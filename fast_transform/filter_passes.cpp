@@ -55,30 +55,51 @@ struct OuterLoop {
 // copied.
 const int IN_PLACE_MINIMUM = 32;
 
-void analysisVector(const double* source, Offset step, int n, int maxOffset, const int* offsets,
-                    const FilterPair& filters, double* low, Offset lowStep, double* high, Offset highStep,
-                    double* extension) {
-    const int direct = (step == 1 && n - maxOffset >= IN_PLACE_MINIMUM) ? n - maxOffset : 0;
-    if (direct > 0) analysisAlong(source, direct, offsets, filters, low, lowStep, high, highStep);
-    // Outputs from `direct` on read entries direct .. n - 1 + maxOffset.
-    const int rest = n - direct;
-    wrappedCopy(source, step, n, direct, rest + maxOffset, extension);
-    analysisAlong(extension, rest, offsets, filters, low + direct * lowStep, lowStep, high + direct * highStep,
-                  highStep);
+// The outputs at the positions of range (every output read the same way,
+// in place or from the copy, gives the same bits).
+void analysisVector(const double* source, Offset step, int maxOffset, const int* offsets, const FilterPair& filters,
+                    double* low, Offset lowStep, double* high, Offset highStep, double* extension,
+                    const PositionRange& range) {
+    const int n = range.n;
+    const int inPlace = (step == 1 && n - maxOffset >= IN_PLACE_MINIMUM) ? n - maxOffset : 0;
+    const int direct = range.end < inPlace ? range.end : inPlace;
+    const int origin = range.origin;
+    if (direct > range.first) {
+        analysisAlong(source + range.first, direct - range.first, offsets, filters,
+                      low + (range.first - origin) * lowStep, lowStep, high + (range.first - origin) * highStep,
+                      highStep);
+    }
+    // Outputs from `from` on read entries from .. end - 1 + maxOffset.
+    const int from = direct > range.first ? direct : range.first;
+    const int rest = range.end - from;
+    if (rest <= 0) return;
+    wrappedCopy(source, step, n, from, rest + maxOffset, extension);
+    analysisAlong(extension, rest, offsets, filters, low + (from - origin) * lowStep, lowStep,
+                  high + (from - origin) * highStep, highStep);
 }
 
 // reads[k] = maxOffset - offset[k]: output i reads entry i - offset[k].
-void synthesisVector(const double* low, Offset lowStep, const double* high, Offset highStep, int n, int maxOffset,
+void synthesisVector(const double* low, Offset lowStep, const double* high, Offset highStep, int maxOffset,
                      const int* reads, const FilterPair& filters, double* out, Offset outStep, double* lowExtension,
-                     double* highExtension) {
+                     double* highExtension, const PositionRange& range) {
+    const int n = range.n;
     const bool inPlace = lowStep == 1 && highStep == 1 && n - maxOffset >= IN_PLACE_MINIMUM;
     // Outputs below `head` read wrapped entries; output i >= head reads
     // entry (i - maxOffset) + reads[k] of the vector itself.
     const int head = inPlace ? maxOffset : n;
-    if (inPlace) synthesisAlong(low, high, n - head, reads, filters, out + head * outStep, outStep);
-    wrappedCopy(low, lowStep, n, n - maxOffset, head + maxOffset, lowExtension);
-    wrappedCopy(high, highStep, n, n - maxOffset, head + maxOffset, highExtension);
-    synthesisAlong(lowExtension, highExtension, head, reads, filters, out, outStep);
+    const int direct = range.first > head ? range.first : head;
+    if (range.end > direct) {
+        synthesisAlong(low + (direct - head), high + (direct - head), range.end - direct, reads, filters,
+                       out + (direct - range.origin) * outStep, outStep);
+    }
+    // Outputs first .. wrapped - 1 read entries from first - maxOffset on.
+    const int wrapped = range.end < head ? range.end : head;
+    const int count = wrapped - range.first;
+    if (count <= 0) return;
+    wrappedCopy(low, lowStep, n, n - maxOffset + range.first, count + maxOffset, lowExtension);
+    wrappedCopy(high, highStep, n, n - maxOffset + range.first, count + maxOffset, highExtension);
+    synthesisAlong(lowExtension, highExtension, count, reads, filters, out + (range.first - range.origin) * outStep,
+                   outStep);
 }
 
 // True when the tile holds TILE_VECTORS vectors of n entries twice (low
@@ -110,9 +131,8 @@ void tiledAnalysis(const double* source, Offset sourceAcross, int count, int n, 
     double* tileLow = scratch.tile;
     double* tileHigh = scratch.tile + static_cast<std::size_t>(TILE_VECTORS) * n;
     for (int c = 0; c < count; ++c) {
-        analysisVector(source + c * sourceAcross, 1, n, maxOffset, offsets, filters,
-                       tileLow + static_cast<Offset>(c) * n, 1, tileHigh + static_cast<Offset>(c) * n, 1,
-                       scratch.extension[0]);
+        analysisVector(source + c * sourceAcross, 1, maxOffset, offsets, filters, tileLow + static_cast<Offset>(c) * n,
+                       1, tileHigh + static_cast<Offset>(c) * n, 1, scratch.extension[0], PositionRange::whole(n));
     }
     for (int i = 0; i < n; ++i) {
         double* l = low + i * lowStep;
@@ -167,8 +187,54 @@ void gatheredSynthesis(const double* low, Offset lowStep, Offset lowAcross, cons
     for (int c = 0; c < count; ++c) {
         const double* a = gatherLow ? tileLow + static_cast<Offset>(c) * n : low + c * lowAcross;
         const double* b = gatherHigh ? tileHigh + static_cast<Offset>(c) * n : high + c * highAcross;
-        synthesisVector(a, gatherLow ? 1 : lowStep, b, gatherHigh ? 1 : highStep, n, maxOffset, reads, filters,
-                        out + c * outAcross, outStep, scratch.extension[0], scratch.extension[1]);
+        synthesisVector(a, gatherLow ? 1 : lowStep, b, gatherHigh ? 1 : highStep, maxOffset, reads, filters,
+                        out + c * outAcross, outStep, scratch.extension[0], scratch.extension[1],
+                        PositionRange::whole(n));
+    }
+}
+
+// The outputs at the positions of range of every vector of a pass that
+// takes its vectors as lanes along across, one group per combination of the
+// other dimensions. offsets as from tapOffsets.
+void analysisAcrossPositions(const Region& in, const Region& lo, const Region& hi, int dim, int across,
+                             const PositionRange& range, const FilterPair& filters, const int* offsets) {
+    const OuterLoop outer(in, dim, across);
+    for (int v = 0; v < outer.total; ++v) {
+        analysisAcross(in.data + outer.offset(in, v), in.steps[dim], lo.data + outer.offset(lo, v), lo.steps[across],
+                       lo.steps[dim], hi.data + outer.offset(hi, v), hi.steps[across], hi.steps[dim], range,
+                       in.sizes[across], offsets, filters);
+    }
+}
+
+void synthesisAcrossPositions(const Region& lo, const Region& hi, const Region& out, int dim, int across,
+                              const PositionRange& range, const FilterPair& filters, const int* offsets) {
+    const OuterLoop outer(out, dim, across);
+    for (int v = 0; v < outer.total; ++v) {
+        synthesisAcross(lo.data + outer.offset(lo, v), lo.steps[dim], hi.data + outer.offset(hi, v), hi.steps[dim],
+                        out.data + outer.offset(out, v), out.steps[across], out.steps[dim], range, out.sizes[across],
+                        offsets, filters);
+    }
+}
+
+// The outputs at the positions of range of every vector of a pass that
+// reads its vectors one by one; scratch.offsets as that pass holds them.
+void analysisVectorPositions(const Region& in, const Region& lo, const Region& hi, int dim, int maxOffset,
+                             const PositionRange& range, const FilterPair& filters, const PassScratch& scratch) {
+    const OuterLoop outer(in, dim, -1);
+    for (int v = 0; v < outer.total; ++v) {
+        analysisVector(in.data + outer.offset(in, v), in.steps[dim], maxOffset, scratch.offsets, filters,
+                       lo.data + outer.offset(lo, v), lo.steps[dim], hi.data + outer.offset(hi, v), hi.steps[dim],
+                       scratch.extension[0], range);
+    }
+}
+
+void synthesisVectorPositions(const Region& lo, const Region& hi, const Region& out, int dim, int maxOffset,
+                              const PositionRange& range, const FilterPair& filters, const PassScratch& scratch) {
+    const OuterLoop outer(out, dim, -1);
+    for (int v = 0; v < outer.total; ++v) {
+        synthesisVector(lo.data + outer.offset(lo, v), lo.steps[dim], hi.data + outer.offset(hi, v), hi.steps[dim],
+                        maxOffset, scratch.offsets, filters, out.data + outer.offset(out, v), out.steps[dim],
+                        scratch.extension[0], scratch.extension[1], range);
     }
 }
 
@@ -200,9 +266,12 @@ long long elementsOf(const Region& r) {
 // A pass shared out: its regions cut along a dimension other than dim into
 // one part per worker, each part run as a whole pass with that worker's
 // scratch. Every vector of a part is filtered exactly as in the whole pass.
-// False when there are no workers or too little work.
+// A pass whose outputs can be formed by ranges of positions (byPositions)
+// and that has too few vectors for every thread is cut along dim instead,
+// into ranges of output positions (split == dim), each output formed as in
+// the whole pass. False when there are no workers or too little work.
 template <class Pass>
-bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass) {
+bool sharedPass(const Region& shape, int dim, bool byPositions, const PassScratch& mine, Pass pass) {
     const PassWorkers* workers = passWorkers_;
     ThreadPool* pool = activePool();
     if (workers == nullptr || pool == nullptr || workers->count < 2) return false;
@@ -212,17 +281,29 @@ bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass
     for (int k = 0; k < 4; ++k) {
         if (k != dim && shape.sizes[k] > 1 && (split < 0 || shape.sizes[k] > shape.sizes[split])) split = k;
     }
-    if (split < 0) return false;
-    const int extent = shape.sizes[split];
-    const int units = (extent + TILE_VECTORS - 1) / TILE_VECTORS;
+    if (split < 0 && !byPositions) return false;
     const int threads = workers->count < pool->size() ? workers->count : pool->size();
-    const int parts = sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, units, PASS_PARTS_PER_THREAD);
+    int unit = TILE_VECTORS;
+    int units = split < 0 ? 1 : (shape.sizes[split] + TILE_VECTORS - 1) / TILE_VECTORS;
+    int parts = sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, units, PASS_PARTS_PER_THREAD);
+    if (byPositions && parts < threads) {
+        const int positions = shape.sizes[dim];
+        const int positionParts =
+            sharedParts(threads, elements, PARALLEL_PASS_MINIMUM, positions, PASS_PARTS_PER_THREAD);
+        if (positionParts > parts) {
+            split = dim;
+            unit = 1;
+            units = positions;
+            parts = positionParts;
+        }
+    }
     if (parts < 2) return false;
+    const int extent = shape.sizes[split];
     pool->forEach(
         parts,
         [&](int part, int worker) {
-            const int first = static_cast<int>(static_cast<long long>(units) * part / parts) * TILE_VECTORS;
-            int end = static_cast<int>(static_cast<long long>(units) * (part + 1) / parts) * TILE_VECTORS;
+            const int first = static_cast<int>(static_cast<long long>(units) * part / parts) * unit;
+            int end = static_cast<int>(static_cast<long long>(units) * (part + 1) / parts) * unit;
             if (end > extent) end = extent;
             pass(split, first, end - first, worker == 0 ? mine : workers->scratch[worker]);
         },
@@ -231,6 +312,35 @@ bool sharedPass(const Region& shape, int dim, const PassScratch& mine, Pass pass
 }
 
 }  // namespace
+
+const PassWorkers* activePassWorkers() { return passWorkers_; }
+
+void analysisPassPositions(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,
+                           int dilation, int length, const PositionRange& range, const PassScratch& scratch) {
+    if (isEmpty(in) || range.end <= range.first) return;
+    const Region* inputs[1] = {&in};
+    const int across = acrossDimension(inputs, 1, dim);
+    const int maxOffset = tapOffsets(length, dilation, filters.taps, scratch.offsets);
+    if (across >= 0) {
+        analysisAcrossPositions(in, lo, hi, dim, across, range, filters, scratch.offsets);
+    } else {
+        analysisVectorPositions(in, lo, hi, dim, maxOffset, range, filters, scratch);
+    }
+}
+
+void synthesisPassPositions(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
+                            int dilation, int length, const PositionRange& range, const PassScratch& scratch) {
+    if (isEmpty(lo) || range.end <= range.first) return;
+    const Region* inputs[2] = {&lo, &hi};
+    const int across = acrossDimension(inputs, 2, dim);
+    const int maxOffset = tapOffsets(length, dilation, filters.taps, scratch.offsets);
+    if (across >= 0) {
+        synthesisAcrossPositions(lo, hi, out, dim, across, range, filters, scratch.offsets);
+    } else {
+        for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
+        synthesisVectorPositions(lo, hi, out, dim, maxOffset, range, filters, scratch);
+    }
+}
 
 PassWorkersScope::PassWorkersScope(const PassWorkers* workers) : previous_(passWorkers_) { passWorkers_ = workers; }
 
@@ -251,18 +361,31 @@ bool scratchFits(const PassScratch& scratch, int n, int taps) {
 void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim, const FilterPair& filters,
                   int dilation, const PassScratch& scratch) {
     if (isEmpty(in)) return;
-    if (sharedPass(in, dim, scratch, [&](int split, int first, int count, const PassScratch& own) {
-            analysisPass(in.sub(split, first, count), lo.sub(split, first, count), hi.sub(split, first, count), dim,
-                         filters, dilation, own);
-        })) {
-        return;
-    }
     const int n = in.sizes[dim];
-    const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
     const Region* inputs[1] = {&in};
     const int across = acrossDimension(inputs, 1, dim);
     const int tiled = across < 0 ? tileDimension(in, lo, hi, dim, scratch) : -1;
+    // The outputs at the positions of range, outside the tile.
+    const auto positions = [&](const PositionRange& range, const PassScratch& own) {
+        const int maxOffset = tapOffsets(n, dilation, filters.taps, own.offsets);
+        if (across >= 0) {
+            analysisAcrossPositions(in, lo, hi, dim, across, range, filters, own.offsets);
+        } else {
+            analysisVectorPositions(in, lo, hi, dim, maxOffset, range, filters, own);
+        }
+    };
+    if (sharedPass(in, dim, tiled < 0, scratch, [&](int split, int first, int count, const PassScratch& own) {
+            if (split == dim) {
+                positions(PositionRange{first, first + count, n}, own);
+            } else {
+                analysisPass(in.sub(split, first, count), lo.sub(split, first, count), hi.sub(split, first, count),
+                             dim, filters, dilation, own);
+            }
+        })) {
+        return;
+    }
     if (tiled >= 0) {
+        const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
         const OuterLoop outer(in, dim, tiled);
         for (int v = 0; v < outer.total; ++v) {
             const double* source = in.data + outer.offset(in, v);
@@ -277,41 +400,46 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
         }
         return;
     }
-    const OuterLoop outer(in, dim, across);
-    for (int v = 0; v < outer.total; ++v) {
-        const double* source = in.data + outer.offset(in, v);
-        double* low = lo.data + outer.offset(lo, v);
-        double* high = hi.data + outer.offset(hi, v);
-        if (across < 0) {
-            analysisVector(source, in.steps[dim], n, maxOffset, scratch.offsets, filters, low, lo.steps[dim], high,
-                           hi.steps[dim], scratch.extension[0]);
-        } else {
-            analysisAcross(source, in.steps[dim], low, lo.steps[across], lo.steps[dim], high, hi.steps[across],
-                           hi.steps[dim], n, in.sizes[across], scratch.offsets, filters);
-        }
-    }
+    positions(PositionRange::whole(n), scratch);
 }
 
 void synthesisPass(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
                    int dilation, const PassScratch& scratch) {
     if (isEmpty(out)) return;
-    if (sharedPass(out, dim, scratch, [&](int split, int first, int count, const PassScratch& own) {
-            synthesisPass(lo.sub(split, first, count), hi.sub(split, first, count), out.sub(split, first, count), dim,
-                          filters, dilation, own);
+    const int n = out.sizes[dim];
+    const Region* inputs[2] = {&lo, &hi};
+    const int across = acrossDimension(inputs, 2, dim);
+    const int gathered = across < 0 ? gatherDimension(lo, hi, out, dim, scratch) : -1;
+    // Vectors read along are read through stretches that start maxOffset
+    // entries early: tap k of output i is entry i + maxOffset - offset[k].
+    const auto reads = [&](const PassScratch& own) {
+        const int maxOffset = tapOffsets(n, dilation, filters.taps, own.offsets);
+        if (across < 0) {
+            for (int k = 0; k < filters.taps; ++k) own.offsets[k] = maxOffset - own.offsets[k];
+        }
+        return maxOffset;
+    };
+    // The outputs at the positions of range, outside the tile.
+    const auto positions = [&](const PositionRange& range, const PassScratch& own) {
+        const int maxOffset = reads(own);
+        if (across >= 0) {
+            synthesisAcrossPositions(lo, hi, out, dim, across, range, filters, own.offsets);
+        } else {
+            synthesisVectorPositions(lo, hi, out, dim, maxOffset, range, filters, own);
+        }
+    };
+    if (sharedPass(out, dim, gathered < 0, scratch, [&](int split, int first, int count, const PassScratch& own) {
+            if (split == dim) {
+                positions(PositionRange{first, first + count, n}, own);
+            } else {
+                synthesisPass(lo.sub(split, first, count), hi.sub(split, first, count), out.sub(split, first, count),
+                              dim, filters, dilation, own);
+            }
         })) {
         return;
     }
-    const int n = out.sizes[dim];
-    const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
-    const Region* inputs[2] = {&lo, &hi};
-    const int across = acrossDimension(inputs, 2, dim);
-    if (across < 0) {
-        // Read through stretches that start maxOffset entries early, tap k
-        // of output i is entry i + maxOffset - offset[k] of the stretch.
-        for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
-    }
-    const int gathered = across < 0 ? gatherDimension(lo, hi, out, dim, scratch) : -1;
     if (gathered >= 0) {
+        const int maxOffset = reads(scratch);
         const OuterLoop outer(out, dim, gathered);
         for (int v = 0; v < outer.total; ++v) {
             const double* low = lo.data + outer.offset(lo, v);
@@ -328,17 +456,5 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
         }
         return;
     }
-    const OuterLoop outer(out, dim, across);
-    for (int v = 0; v < outer.total; ++v) {
-        const double* low = lo.data + outer.offset(lo, v);
-        const double* high = hi.data + outer.offset(hi, v);
-        double* target = out.data + outer.offset(out, v);
-        if (across < 0) {
-            synthesisVector(low, lo.steps[dim], high, hi.steps[dim], n, maxOffset, scratch.offsets, filters, target,
-                            out.steps[dim], scratch.extension[0], scratch.extension[1]);
-        } else {
-            synthesisAcross(low, lo.steps[dim], high, hi.steps[dim], target, out.steps[across], out.steps[dim], n,
-                            out.sizes[across], scratch.offsets, filters);
-        }
-    }
+    positions(PositionRange::whole(n), scratch);
 }

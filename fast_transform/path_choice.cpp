@@ -16,6 +16,10 @@
 //                                             wavelet slice holds 2L N0 x 2 N1, the
 //                                             work buffer is 2 N0 x N1 and apart from
 //                                             x and wx, extensions fit
+//                         + STRIPED_SCALES_2D as well, when the finer scales go by stripes
+//                                             (stripe_passes.h: the scratch's stripe, the
+//                                             wavelet slice at step 1 along one of the two
+//                                             dimensions, room for the taps' reach)
 //   any of them           PLAIN_SLICE         always when the object keeps to the plain loops
 //                                             (usePlainPathOnly), or its scratch is missing
 //
@@ -27,6 +31,7 @@
 #include "../core/memory_ranges.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
+#include "stripe_passes.h"
 #include "transform_paths.h"
 #include "../wavelets/vantel.h"
 
@@ -118,7 +123,12 @@ void Vantel::allocateScratch() {
         // approximations are kept in dense memory only.
         if (e >= 0 && e < d && width > 1) pack = slab;
     }
-    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack);
+    std::size_t stripe = 0;
+    if (dims->size == 2 && L >= 1 && validDimension((*dims)[0]) && validDimension((*dims)[1])) {
+        const int taps = forwardLowPass->size > backwardLowPass->size ? forwardLowPass->size : backwardLowPass->size;
+        stripe = stripeBufferLength(xSize[(*dims)[0]], xSize[(*dims)[1]], taps, L);
+    }
+    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack, stripe);
 }
 
 bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
@@ -189,7 +199,9 @@ bool Vantel::tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int
     if (!separate(x, wx, internal_work->data, 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(n1))) {
         return false;
     }
-    fastTransform2D(x, wx, d0, d1, transformFilters(), direction, internal_work->data, scratch_.passes());
+    if (fastTransform2D(x, wx, d0, d1, transformFilters(), direction, internal_work->data, scratch_.passes())) {
+        recordPath(STRIPED_SCALES_2D);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@ enum TransformPath : unsigned {
     FAST_SLICE_1D = 1u << 1,  // one slice along one wavelet dimension, fast
     FAST_SLICE_2D = 1u << 2,  // one slice along two wavelet dimensions, fast
     FAST_GROUP_1D = 1u << 3,  // neighbouring slices along one wavelet dimension at once, fast
+    STRIPED_SCALES_2D = 1u << 4,  // FAST_SLICE_2D with its finer scales taken stripe by stripe
 };
 
 #endif

@@ -12,6 +12,8 @@ void TransformScratch::clearPasses() {
     scratch_.offsetCount = 0;
     scratch_.tile = nullptr;
     scratch_.tileLength = 0;
+    scratch_.stripe = nullptr;
+    scratch_.stripeLength = 0;
 }
 
 void TransformScratch::release() {
@@ -23,11 +25,13 @@ void TransformScratch::release() {
     clearPasses();
     slab_.release();
     pack_.release();
+    stripe_.release();
 }
 
 TransformScratch::~TransformScratch() { release(); }
 
-void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount) {
+void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount,
+                                std::size_t stripeCount) {
     release();
     if (maxLength < 1 || taps < 1) return;
     // A vector of n entries is extended by at most n - 1 entries.
@@ -49,4 +53,7 @@ void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, 
     scratch_.tileLength = tile_.capacity();
     slab_.allocate(slabCount);
     pack_.allocate(packCount);
+    stripe_.allocate(stripeCount);
+    scratch_.stripe = stripe_.data();
+    scratch_.stripeLength = stripe_.capacity();
 }

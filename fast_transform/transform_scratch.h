@@ -23,8 +23,10 @@ public:
 
     // Frees what is held, then holds extensions for vectors of up to
     // maxLength entries, offsets for `taps` taps, slabCount and packCount
-    // doubles (a failed or empty allocation leaves that part missing).
-    void allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount = 0);
+    // doubles and a stripe of stripeCount (a failed or empty allocation
+    // leaves that part missing).
+    void allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount = 0,
+                  std::size_t stripeCount = 0);
     void release();
 
     PassScratch passes() const { return scratch_; }
@@ -42,6 +44,7 @@ private:
     OptionalDoubles tile_;
     OptionalDoubles slab_;
     OptionalDoubles pack_;
+    OptionalDoubles stripe_;
 };
 
 #endif

@@ -528,6 +528,10 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
         dualWorkers.push_back(std::move(made));
         return true;
     });
+    // Dual steps that all run on the calling thread (one group, or no
+    // workers) share the passes and sweeps inside each of them instead.
+    std::unique_ptr<InsideSliceThreads> inside;
+    if (dualWorkers.size() < 2) inside.reset(new (std::nothrow) InsideSliceThreads(*this));
     steps.setDualWorkers(dualWorkers);
     // Each pass asks between its groups of sources whether to stop.
     steps.dualPass(true);

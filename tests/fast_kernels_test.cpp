@@ -394,3 +394,112 @@ TEST(FastKernels, TheTileOfThePassesStaysSmall) {
     EXPECT_EQ(longVectors.passes().tile, nullptr);
     EXPECT_EQ(longVectors.passes().tileLength, 0u);
 }
+
+namespace {
+
+// A group of `lanes` vectors of n entries for the group kernels: inputs
+// with their lanes at step 1 and rows `along` apart, outputs in one of the
+// layouts the kernels tell apart.
+struct GroupCase {
+    int n;
+    int lanes;
+    int dilation;
+    int layout;  // 0: lanes at step 1; 1: positions at step 1; 2: neither
+    std::vector<double> low;
+    std::vector<double> high;
+
+    std::string describe() const {
+        std::ostringstream out;
+        out << "n " << n << " lanes " << lanes << " dilation " << dilation << " layout " << layout << " taps "
+            << low.size();
+        return out.str();
+    }
+    std::ptrdiff_t inAlong() const { return lanes + 3; }
+    std::ptrdiff_t outAcross() const { return layout == 0 ? 1 : layout == 1 ? n + 2 : 2; }
+    std::ptrdiff_t outAlong() const { return layout == 0 ? lanes + 1 : layout == 1 ? 1 : 2 * lanes + 1; }
+    std::size_t outLength() const {
+        return static_cast<std::size_t>((lanes - 1) * outAcross() + (n - 1) * outAlong() + 1);
+    }
+};
+
+GroupCase randomGroup(std::mt19937_64& random) {
+    GroupCase c;
+    c.n = uniformInt(random, 0, 3) == 0 ? uniformInt(random, 256, 300) : uniformInt(random, 1, 60);
+    c.lanes = uniformInt(random, 1, 19);
+    c.dilation = uniformInt(random, 0, 3) == 0 ? uniformInt(random, 25, 70) : 1 << uniformInt(random, 0, 4);
+    c.layout = uniformInt(random, 0, 2);
+    const int taps = uniformInt(random, 0, 5) == 0 ? uniformInt(random, 30, 40) : uniformInt(random, 2, 20);
+    c.low = randomFilter(taps, random);
+    c.high = randomFilter(taps, random);
+    return c;
+}
+
+// Ranges of positions: the whole, from 0, up to n, single positions at
+// both ends, around the farthest tap's wrap, empty, and random ones.
+std::vector<PositionRange> rangesOf(int n, int reach, std::mt19937_64& random) {
+    std::vector<PositionRange> ranges = {PositionRange::whole(n), {0, 1, n}, {n - 1, n, n}, {0, n / 2, n},
+                                         {n / 2, n, n}, {n / 2, n / 2, n}};
+    const int wrap = n - 1 - reach;  // the last output whose farthest tap does not wrap
+    ranges.push_back({wrap, wrap + 1, n});
+    ranges.push_back({wrap > 2 ? wrap - 2 : 0, wrap + 3 < n ? wrap + 3 : n, n});
+    for (int r = 0; r < 4; ++r) {
+        const int a = uniformInt(random, 0, n);
+        const int b = uniformInt(random, 0, n);
+        ranges.push_back({a < b ? a : b, a < b ? b : a, n});
+    }
+    return ranges;
+}
+
+// Outside the range nothing may change; inside, the bits of the whole call.
+bool rangeMatches(const std::vector<double>& part, const std::vector<double>& whole, const GroupCase& c,
+                  const PositionRange& range) {
+    std::vector<double> expected(part.size(), kFill);
+    for (int b = 0; b < c.lanes; ++b) {
+        for (int i = range.first; i < range.end; ++i) {
+            const std::size_t at = static_cast<std::size_t>(b * c.outAcross() + i * c.outAlong());
+            expected[at] = whole[at];
+        }
+    }
+    return sameBits(part, expected);
+}
+
+}  // namespace
+
+// The group kernels on a range of positions against the same kernels on the
+// whole group, for every output layout (the synthesis one with positions at
+// step 1 is the tiled kernel for filters of up to 32 taps).
+TEST(FastKernels, GroupKernelsOnARangeOfPositionsGiveTheBitsOfTheWholeGroup) {
+    forEachKernelVariant([] {
+        std::mt19937_64 random(707);
+        for (int i = 0; i < 150; ++i) {
+            const GroupCase c = randomGroup(random);
+            SCOPED_TRACE(c.describe());
+            const FilterPair f{c.low.data(), c.high.data(), static_cast<int>(c.low.size())};
+            std::vector<int> offsets(c.low.size());
+            const int reach = tapOffsets(c.n, c.dilation, f.taps, offsets.data());
+            const std::size_t inLength = static_cast<std::size_t>(c.n * c.inAlong());
+            const std::vector<double> in = valuesWithZeros(static_cast<int>(inLength), random);
+            const std::vector<double> other = valuesWithZeros(static_cast<int>(inLength), random);
+            std::vector<double> wholeLow(c.outLength(), kFill);
+            std::vector<double> wholeHigh(c.outLength(), kFill);
+            std::vector<double> wholeOut(c.outLength(), kFill);
+            analysisAcross(in.data(), c.inAlong(), wholeLow.data(), c.outAcross(), c.outAlong(), wholeHigh.data(),
+                           c.outAcross(), c.outAlong(), c.n, c.lanes, offsets.data(), f);
+            synthesisAcross(in.data(), c.inAlong(), other.data(), c.inAlong(), wholeOut.data(), c.outAcross(),
+                            c.outAlong(), c.n, c.lanes, offsets.data(), f);
+            for (const PositionRange& range : rangesOf(c.n, reach, random)) {
+                SCOPED_TRACE("positions " + std::to_string(range.first) + " to " + std::to_string(range.end));
+                std::vector<double> low(c.outLength(), kFill);
+                std::vector<double> high(c.outLength(), kFill);
+                std::vector<double> out(c.outLength(), kFill);
+                analysisAcross(in.data(), c.inAlong(), low.data(), c.outAcross(), c.outAlong(), high.data(),
+                               c.outAcross(), c.outAlong(), range, c.lanes, offsets.data(), f);
+                synthesisAcross(in.data(), c.inAlong(), other.data(), c.inAlong(), out.data(), c.outAcross(),
+                                c.outAlong(), range, c.lanes, offsets.data(), f);
+                EXPECT_TRUE(rangeMatches(low, wholeLow, c, range));
+                EXPECT_TRUE(rangeMatches(high, wholeHigh, c, range));
+                EXPECT_TRUE(rangeMatches(out, wholeOut, c, range));
+            }
+        }
+    });
+}

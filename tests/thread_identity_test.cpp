@@ -11,6 +11,8 @@
 
 #include "core/allocation.h"
 #include "core/ndim_data_operations.h"
+#include "fast_transform/filter_passes.h"
+#include "fast_transform/transform_scratch.h"
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
 #include "support/strided_arrays.h"
@@ -38,6 +40,9 @@ const TransformCase kTransformCases[] = {
     {4, {8, 16, 8, 40}, {1}, 0},      // no scale: a copy
     {4, {8, 32, 4, 16}, {1, 3}, 2},   // two dimensions of a 4-D array
     {2, {3, 8192, 1, 1}, {1}, 3},     // few long slices
+    {2, {8, 32768, 1, 1}, {1}, 4},    // one group of eight: passes shared by positions
+    {2, {1, 131072, 1, 1}, {1}, 3},   // one long row: passes shared by positions
+    {2, {65536, 2, 1, 1}, {0}, 3},    // two long columns
     {2, {4, 65536, 1, 1}, {1}, 2},    // few large slices: the coarsest band copied in parts
     {2, {256, 256, 1, 1}, {0, 1}, 2}, // one image: passes shared out
     {2, {128, 512, 1, 1}, {1, 0}, 3}, // one image, dimensions against memory order
@@ -135,6 +140,86 @@ TEST(ThreadIdentity, SweepsGiveTheBitsOfOneThread) {
     }
 }
 
+// Passes over few vectors (too few to share them out) along dimension 1,
+// lying side by side or each contiguous: shared by ranges of output
+// positions, in every layout of their outputs that the kernels tell apart,
+// at dilations up to beyond the length.
+struct FewVectorsCase {
+    const char* name;
+    int sizes[4];
+    bool positionsContiguous;  // outputs with positions at step 1, lanes apart
+    int stride;                // of every array's elements (memory left between)
+    int taps;
+};
+
+const FewVectorsCase kFewVectorsCases[] = {
+    {"eight lanes", {8, 32768, 1, 1}, false, 1, 8},
+    {"eight lanes, outputs across", {8, 32768, 1, 1}, true, 1, 8},
+    {"long filter", {8, 16384, 1, 1}, true, 1, 36},
+    {"four lanes", {4, 32768, 1, 1}, false, 1, 4},
+    {"sixteen lanes", {16, 8192, 1, 1}, false, 1, 6},
+    {"two groups", {8, 8192, 2, 1}, false, 1, 4},
+    {"one vector", {1, 65536, 1, 1}, false, 1, 8},
+    {"one vector, strided", {1, 32768, 1, 1}, false, 2, 6},
+    {"eight vectors, each contiguous", {1, 16384, 8, 1}, false, 1, 4},
+};
+
+Region denseRegion(std::vector<double>& memory, const int sizes[4], bool positionsFirst, int stride) {
+    Region r;
+    r.data = memory.data();
+    const int order[4] = {positionsFirst ? 1 : 0, positionsFirst ? 0 : 1, 2, 3};
+    int step = stride;
+    for (int k : order) {
+        r.sizes[k] = sizes[k];
+        r.steps[k] = step;
+        step *= sizes[k];
+    }
+    return r;
+}
+
+// The analysis pass of a signal along dimension 1, then the synthesis pass
+// of a signal pair, at the given dilation and thread count.
+std::vector<double> fewVectorPasses(const FewVectorsCase& c, int dilation, int threads) {
+    const std::size_t count = countOf(c.sizes) * static_cast<std::size_t>(c.stride);
+    const std::vector<double> low = uniformSignal(static_cast<std::size_t>(c.taps), 3);
+    const std::vector<double> high = uniformSignal(static_cast<std::size_t>(c.taps), 4);
+    const FilterPair filters{low.data(), high.data(), c.taps};
+    std::vector<double> in = uniformSignal(count, 5);
+    std::vector<double> other = uniformSignal(count, 6);
+    std::vector<double> lo(count, -1.0), hi(count, -1.0), out(count, -1.0);
+
+    ThreadPool pool(threadCountFor(threads));
+    std::vector<TransformScratch> scratch(static_cast<std::size_t>(pool.size()));
+    std::vector<PassScratch> passes;
+    for (TransformScratch& s : scratch) {
+        s.allocate(c.sizes[1], c.taps, 0);
+        passes.push_back(s.passes());
+    }
+    const PassWorkers workers{passes.data(), pool.size()};
+    const ActivePoolScope shared(threads == 1 ? nullptr : &pool);
+    const PassWorkersScope sharedPasses(threads == 1 ? nullptr : &workers);
+    const bool across = c.positionsContiguous;
+    analysisPass(denseRegion(in, c.sizes, false, c.stride), denseRegion(lo, c.sizes, across, c.stride),
+                 denseRegion(hi, c.sizes, across, c.stride), 1, filters, dilation, passes[0]);
+    synthesisPass(denseRegion(in, c.sizes, false, c.stride), denseRegion(other, c.sizes, false, c.stride),
+                  denseRegion(out, c.sizes, across, c.stride), 1, filters, dilation, passes[0]);
+    lo.insert(lo.end(), hi.begin(), hi.end());
+    lo.insert(lo.end(), out.begin(), out.end());
+    return lo;
+}
+
+TEST(ThreadIdentity, PassesOverFewVectorsGiveTheBitsOfOneThread) {
+    for (const FewVectorsCase& c : kFewVectorsCases) {
+        for (int dilation : {1, 16, 5000, 40000}) {
+            const std::vector<double> one = fewVectorPasses(c, dilation, 1);
+            for (int threads : kThreadCounts) {
+                EXPECT_TRUE(sameBits(one, fewVectorPasses(c, dilation, threads)))
+                    << c.name << " dilation " << dilation << " threads " << threads;
+            }
+        }
+    }
+}
+
 // Solver problems: many slices (shared out by slice), few large slices
 // (shared out inside each slice), two wavelet dimensions, and iteration
 // counts without iterations.
@@ -151,6 +236,7 @@ const SolverCase kSolverCases[] = {
     {{"cube", 3, {32, 32, 12, 1}, {0, 1}, 2}, 3, true},
     {{"two long rows", 2, {2, 8192, 1, 1}, {1}, 3}, 3, false},
     {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true},
+    {{"eight longer rows", 2, {8, 32768, 1, 1}, {1}, 4}, 2, false},
     {{"eight long columns", 2, {16384, 8, 1, 1}, {0}, 2}, 2, false},
     {{"one projection", 3, {16, 64, 8, 1}, {1}, 2}, 1, true},
     {{"no iteration", 2, {64, 128, 1, 1}, {1}, 2}, 0, false},

@@ -102,6 +102,68 @@ TEST(TransformPaths, ThePlainPathGivesTheFastPathsBits) {
     }
 }
 
+// Two-dimensional slices whose finer scales go by stripes: wide enough along
+// the second dimension for the taps' reach (6 taps: 5, 10, 20 at scales 1 to
+// 3). Stripes of columns (positions along the second dimension) serve
+// wavelet buffers with step 1 along the first dimension (backward, x too),
+// stripes of rows those with step 1 along the second; after whole passes,
+// only an even number of scales go by stripes backward.
+struct StripeCase {
+    const char* what;
+    std::vector<int> dims;
+    int numDims;
+    int sizes[4];
+    int L;
+    bool forwardStriped;
+    bool backwardStriped;
+};
+
+const StripeCase kStripeCases[] = {
+    {"every scale, a short last stripe", {0, 1}, 2, {24, 100, 1, 1}, 2, true, true},
+    {"two of three scales: the coarsest by whole passes first", {0, 1}, 2, {16, 96, 1, 1}, 3, true, true},
+    {"one of two scales: backward by whole passes", {0, 1}, 2, {16, 80, 1, 1}, 2, true, false},
+    {"rows too short for stripes of rows", {1, 0}, 2, {100, 24, 1, 1}, 2, false, false},
+    {"stripes of rows, a short last stripe", {1, 0}, 2, {40, 100, 1, 1}, 2, true, true},
+    {"stripes of rows, two of three scales", {1, 0}, 2, {32, 96, 1, 1}, 3, true, true},
+    {"planes of a cube", {0, 1}, 3, {12, 90, 3, 1}, 1, true, true},
+};
+
+DriverRun runStripes(const StripeCase& c, Preparation setup) {
+    const std::vector<double> qmf = {0.48, 0.84, 0.22, -0.13, 0.05, 0.02};
+    DriverRun run;
+    ConsoleCapture console;
+    Values x = patternedValues(static_cast<int>(countOf(c.sizes)), 12u, -1.0, 1.0);
+    NdimData xView = denseView(x, c.numDims, c.sizes);
+    auto forward = makeVantel(c.dims, qmf, c.L, false);
+    EXPECT_EQ(sizeAs(setup, *forward, xView, 1, false), 0);
+    run.wx.assign(countOf(forward->wxSize), 0.0);
+    NdimData wxView = denseView(run.wx, c.numDims, forward->wxSize);
+    EXPECT_EQ(forward->wavelets(xView, wxView, 1), 0);
+    run.forwardPaths = forward->pathsTaken();
+    auto backward = makeVantel(c.dims, qmf, c.L, false);
+    EXPECT_EQ(sizeAs(setup, *backward, wxView, -1, false), 0);
+    run.x.assign(x.size(), 0.0);
+    NdimData backView = denseView(run.x, c.numDims, c.sizes);
+    EXPECT_EQ(backward->wavelets(backView, wxView, -1), 0);
+    run.backwardPaths = backward->pathsTaken();
+    run.console = console.take();
+    return run;
+}
+
+TEST(TransformPaths, ScalesByStripesGiveThePlainPathsBits) {
+    for (const StripeCase& c : kStripeCases) {
+        SCOPED_TRACE(c.what);
+        const DriverRun fast = runStripes(c, Preparation::Default);
+        EXPECT_EQ(fast.forwardPaths, FAST_SLICE_2D | (c.forwardStriped ? STRIPED_SCALES_2D : 0u));
+        EXPECT_EQ(fast.backwardPaths, FAST_SLICE_2D | (c.backwardStriped ? STRIPED_SCALES_2D : 0u));
+        const DriverRun plain = runStripes(c, Preparation::PlainOnly);
+        EXPECT_EQ(plain.forwardPaths, PLAIN_SLICE);
+        EXPECT_TRUE(sameBits(plain.wx, fast.wx));
+        EXPECT_TRUE(sameBits(plain.x, fast.x));
+        EXPECT_EQ(fast.console, "");
+    }
+}
+
 // Both solvers, whose slices go through transformSlice or transformGroup.
 struct SolverRun {
     Values thresholded;
@@ -133,6 +195,18 @@ SolverRun runSolvers(const SolverShape& shape, Preparation setup) {
     EXPECT_EQ(v->analysisInversion(sView, denseView(AtA, 2, matrixSizes), sized.directView(AtY), tView, 4, true), 0);
     run.paths = v->pathsTaken();
     return run;
+}
+
+// A plane wide enough for stripes of rows in the solvers' wavelet buffer
+// (laid out along the second dimension).
+TEST(TransformPaths, TheSolversTakeStripesWithThePlainPathsBits) {
+    const SolverShape shape = {"WidePlane2d", 2, {80, 72, 1, 1}, {0, 1}, 2};
+    const SolverRun fast = runSolvers(shape, Preparation::Default);
+    EXPECT_EQ(fast.paths, FAST_SLICE_2D | STRIPED_SCALES_2D);
+    const SolverRun plain = runSolvers(shape, Preparation::PlainOnly);
+    EXPECT_EQ(plain.paths, PLAIN_SLICE);
+    EXPECT_TRUE(sameBits(plain.thresholded, fast.thresholded));
+    EXPECT_TRUE(sameBits(plain.inverted, fast.inverted));
 }
 
 TEST(TransformPaths, TheSolversGiveTheSameBitsOnThePlainPath) {

@@ -81,7 +81,7 @@ bool Vantel::usableLike(const Vantel& source) const {
     return (mine.extension[0] != nullptr) == (theirs.extension[0] != nullptr) &&
            (mine.extension[1] != nullptr) == (theirs.extension[1] != nullptr) &&
            (mine.offsets != nullptr) == (theirs.offsets != nullptr) &&
-           (mine.tile != nullptr) == (theirs.tile != nullptr) &&
+           (mine.tile != nullptr) == (theirs.tile != nullptr) && mine.stripeLength == theirs.stripeLength &&
            scratch_.slabCapacity() == source.scratch_.slabCapacity() &&
            scratch_.packCapacity() == source.scratch_.packCapacity();
 }

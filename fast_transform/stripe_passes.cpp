@@ -1,0 +1,234 @@
+#include "stripe_passes.h"
+
+#include "../core/thread_pool.h"
+#include "../core/work_bounds.h"
+
+namespace {
+
+typedef std::ptrdiff_t Offset;
+
+// Output positions along d1 per stripe: wide enough that the columns
+// recomputed for the taps' reach stay a small share at fine scales, narrow
+// enough that a stripe of a 1024-long d0 stays in a core's own cache.
+const int STRIPE_WIDTH = 32;
+
+// Scales whose taps reach this share of n1 or more are not taken by stripes:
+// most columns would be computed twice.
+const int REACH_SHARE = 2;
+
+// No part of a shared scale is smaller than this many outputs.
+const long long PARALLEL_STRIPES_MINIMUM = 1 << 14;
+
+// `columns` columns of 2 n0 lanes at step 1 (the low outputs of the pass
+// along d0 in lanes 0 .. n0-1, the high ones after them).
+Region stripeRegion(double* data, int d0, int d1, int n0, int columns) {
+    Region r;
+    r.data = data;
+    for (int k = 0; k < 4; ++k) {
+        r.sizes[k] = 1;
+        r.steps[k] = 2 * n0 * columns;
+    }
+    r.sizes[d0] = 2 * n0;
+    r.steps[d0] = 1;
+    r.sizes[d1] = columns;
+    r.steps[d1] = 2 * n0;
+    return r;
+}
+
+// `rows` rows of n1 entries at step 1 along d1.
+Region rowRegion(double* data, int d0, int d1, int rows, int n1) {
+    Region r;
+    r.data = data;
+    for (int k = 0; k < 4; ++k) {
+        r.sizes[k] = 1;
+        r.steps[k] = rows * n1;
+    }
+    r.sizes[d0] = rows;
+    r.steps[d0] = n1;
+    r.sizes[d1] = n1;
+    r.steps[d1] = 1;
+    return r;
+}
+
+bool scaleServed(int n0, int n1, int reach, std::size_t capacity) {
+    if (REACH_SHARE * (STRIPE_WIDTH + reach) > n1) return false;
+    // Divided, not multiplied: a 32-bit size_t would wrap.
+    return static_cast<std::size_t>(n0) <= capacity / 2 / static_cast<std::size_t>(STRIPE_WIDTH + reach);
+}
+
+// Stripes 0 .. stripes-1 of n1 positions, in parts shared among the active
+// pool's threads when there is enough work, each with its own scratch.
+template <class Stripe>
+void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
+    const int stripes = (n1 + STRIPE_WIDTH - 1) / STRIPE_WIDTH;
+    const PassWorkers* workers = activePassWorkers();
+    ThreadPool* pool = activePool();
+    int threads = 1;
+    if (workers != nullptr && pool != nullptr) threads = workers->count < pool->size() ? workers->count : pool->size();
+    const long long outputs = 2LL * n0 * n1;
+    const int parts = threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, stripes, 1);
+    if (parts < 2) {
+        for (int t = 0; t < stripes; ++t) stripe(t, mine);
+        return;
+    }
+    pool->forEach(
+        parts,
+        [&](int part, int worker) {
+            const PassScratch& own = worker == 0 ? mine : workers->scratch[worker];
+            const int first = static_cast<int>(static_cast<long long>(stripes) * part / parts);
+            const int end = static_cast<int>(static_cast<long long>(stripes) * (part + 1) / parts);
+            for (int t = first; t < end; ++t) stripe(t, own);
+        },
+        threads);
+}
+
+}  // namespace
+
+int largestTapOffset(int n, int dilation, int taps) {
+    int largest = 0;
+    for (int k = 0; k < taps; ++k) {
+        const int offset = static_cast<int>(static_cast<long long>(k) * dilation % n);
+        if (offset > largest) largest = offset;
+    }
+    return largest;
+}
+
+int stripeScales(int n0, int n1, int taps, int L, std::size_t capacity) {
+    if (n0 < 1 || n1 < 1 || taps < 1) return 0;
+    int scales = 0;
+    int dilation = 1;
+    for (int s = 1; s <= L; ++s) {
+        if (!scaleServed(n0, n1, largestTapOffset(n1, dilation, taps), capacity)) break;
+        scales = s;
+        if (dilation > (1 << 29)) break;
+        dilation *= 2;
+    }
+    return scales;
+}
+
+namespace {
+
+std::size_t columnStripeLength(int n0, int n1, int taps, int L) {
+    const int scales = stripeScales(n0, n1, taps, L, WORK_BLOCK_DOUBLES_MAXIMUM);
+    if (scales < 1) return 0;
+    // Offsets modulo n1 need not grow with the scale: the largest reach of
+    // the scales taken.
+    int reach = 0;
+    for (int s = 1, dilation = 1; s <= scales; ++s, dilation *= 2) {
+        const int r = largestTapOffset(n1, dilation, taps);
+        if (r > reach) reach = r;
+    }
+    return 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(STRIPE_WIDTH + reach);
+}
+
+}  // namespace
+
+std::size_t stripeBufferLength(int n0, int n1, int taps, int L) {
+    // Stripes of columns or of rows, whichever the wavelet buffer's layout
+    // asks for.
+    const std::size_t columns = columnStripeLength(n0, n1, taps, L);
+    const std::size_t rows = columnStripeLength(n1, n0, taps, L);
+    return columns > rows ? columns : rows;
+}
+
+void analysisScaleByStripes(const Region& source, const Region& lo, const Region& hi, int d0, int d1,
+                            const FilterPair& filters, int dilation, const PassScratch& scratch) {
+    const int n0 = source.sizes[d0];
+    const int n1 = source.sizes[d1];
+    const int reach = largestTapOffset(n1, dilation, filters.taps);
+    forEachStripe(n0, n1, scratch, [&](int t, const PassScratch& own) {
+        const int j0 = t * STRIPE_WIDTH;
+        const int width = minimum(STRIPE_WIDTH, n1 - j0);
+        // Column c of the buffer is column (j0 + c) mod n1 of the pass
+        // along d0: the stripe's own, then those its taps reach.
+        const int columns = width + reach;
+        const Region buffer = stripeRegion(own.stripe, d0, d1, n0, columns);
+        const Region low = buffer.sub(d0, 0, n0);
+        const Region high = buffer.sub(d0, n0, n0);
+        for (int c = 0; c < columns;) {
+            const int from = (j0 + c) % n1;
+            const int count = minimum(columns - c, n1 - from);
+            analysisPass(source.sub(d1, from, count), low.sub(d1, c, count), high.sub(d1, c, count), d0, filters,
+                         dilation, own);
+            c += count;
+        }
+        // Tap k of output j0 + i reads column i + offset[k] < columns: the
+        // buffer's modulus never wraps.
+        tapOffsets(n1, dilation, filters.taps, own.offsets);
+        analysisAcross(buffer.data, buffer.steps[d1], lo.data + static_cast<Offset>(j0) * lo.steps[d1], lo.steps[d0],
+                       lo.steps[d1], hi.data + static_cast<Offset>(j0) * hi.steps[d1], hi.steps[d0], hi.steps[d1],
+                       PositionRange{0, width, columns}, 2 * n0, own.offsets, filters);
+    });
+}
+
+void synthesisScaleByStripes(const Region& lowLow, const Region& lowHigh, const Region& highLow,
+                             const Region& highHigh, const Region& out, int d0, int d1, const FilterPair& filters,
+                             int dilation, const PassScratch& scratch) {
+    const int n0 = out.sizes[d0];
+    const int n1 = out.sizes[d1];
+    forEachStripe(n0, n1, scratch, [&](int t, const PassScratch& own) {
+        const int j0 = t * STRIPE_WIDTH;
+        const int width = minimum(STRIPE_WIDTH, n1 - j0);
+        const Region buffer = stripeRegion(own.stripe, d0, d1, n0, width);
+        // Positions j0 .. j0 + width - 1 of the passes along d1, read from
+        // the whole inputs, into the buffer's columns 0 .. width - 1.
+        const PositionRange range = {j0, j0 + width, n1, j0};
+        tapOffsets(n1, dilation, filters.taps, own.offsets);
+        synthesisAcross(lowLow.data, lowLow.steps[d1], lowHigh.data, lowHigh.steps[d1], buffer.data, 1,
+                        buffer.steps[d1], range, n0, own.offsets, filters);
+        synthesisAcross(highLow.data, highLow.steps[d1], highHigh.data, highHigh.steps[d1], buffer.data + n0, 1,
+                        buffer.steps[d1], range, n0, own.offsets, filters);
+        synthesisPass(buffer.sub(d0, 0, n0), buffer.sub(d0, n0, n0), out.sub(d1, j0, width), d0, filters, dilation,
+                      own);
+    });
+}
+
+void analysisScaleByRowStripes(const Region& source, const Region& lo, const Region& hi, int d0, int d1,
+                               const FilterPair& filters, int dilation, const PassScratch& scratch) {
+    const int n0 = source.sizes[d0];
+    const int n1 = source.sizes[d1];
+    forEachStripe(n1, n0, scratch, [&](int t, const PassScratch& own) {
+        const int i0 = t * STRIPE_WIDTH;
+        const int width = minimum(STRIPE_WIDTH, n0 - i0);
+        // The stripe's rows of the pass along d0, low then high.
+        const Region buffer = rowRegion(own.stripe, d0, d1, 2 * width, n1);
+        const Region low = buffer.sub(d0, 0, width);
+        const Region high = buffer.sub(d0, width, width);
+        analysisPassPositions(source, low, high, d0, filters, dilation, n0, PositionRange{i0, i0 + width, n0, i0},
+                              own);
+        // Rows r of the low and n0 + r of the high half of the pass along d1.
+        analysisPass(low, lo.sub(d0, i0, width), hi.sub(d0, i0, width), d1, filters, dilation, own);
+        analysisPass(high, lo.sub(d0, n0 + i0, width), hi.sub(d0, n0 + i0, width), d1, filters, dilation, own);
+    });
+}
+
+void synthesisScaleByRowStripes(const Region& lowLow, const Region& lowHigh, const Region& highLow,
+                                const Region& highHigh, const Region& out, int d0, int d1, const FilterPair& filters,
+                                int dilation, const PassScratch& scratch) {
+    const int n0 = out.sizes[d0];
+    const int n1 = out.sizes[d1];
+    const int reach = largestTapOffset(n0, dilation, filters.taps);
+    forEachStripe(n1, n0, scratch, [&](int t, const PassScratch& own) {
+        const int i0 = t * STRIPE_WIDTH;
+        const int width = minimum(STRIPE_WIDTH, n0 - i0);
+        // Row r of the buffer is row (i0 - reach + r) mod n0 of the passes
+        // along d1: those the stripe's taps reach back to, then its own.
+        const int rows = width + reach;
+        const Region buffer = rowRegion(own.stripe, d0, d1, 2 * rows, n1);
+        const Region low = buffer.sub(d0, 0, rows);
+        const Region high = buffer.sub(d0, rows, rows);
+        for (int r = 0; r < rows;) {
+            const int from = (i0 - reach + r + n0) % n0;
+            const int count = minimum(rows - r, n0 - from);
+            synthesisPass(lowLow.sub(d0, from, count), lowHigh.sub(d0, from, count), low.sub(d0, r, count), d1,
+                          filters, dilation, own);
+            synthesisPass(highLow.sub(d0, from, count), highHigh.sub(d0, from, count), high.sub(d0, r, count), d1,
+                          filters, dilation, own);
+            r += count;
+        }
+        // Tap k of output i0 + i reads row reach + i - offset[k] >= 0 of the
+        // buffer: its modulus never wraps.
+        synthesisPassPositions(low, high, out.sub(d0, i0, width), d0, filters, dilation, n0,
+                               PositionRange{reach, reach + width, rows, reach}, own);
+    });
+}
