@@ -17,7 +17,7 @@
 //                                             work buffer is 2 N0 x N1 and apart from
 //                                             x and wx, extensions fit
 //                         + STRIPED_SCALES_2D as well, when the finer scales go by stripes
-//                                             (stripe_passes.h: the scratch's stripe, the
+//                                             (stripe_passes.h: the work buffer holds a stripe, the
 //                                             wavelet slice at step 1 along one of the two
 //                                             dimensions, room for the taps' reach)
 //   any of them           PLAIN_SLICE         always when the object keeps to the plain loops
@@ -31,7 +31,6 @@
 #include "../core/memory_ranges.h"
 #include "../core/work_bounds.h"
 #include "../wavelets/slice_groups.h"
-#include "stripe_passes.h"
 #include "transform_paths.h"
 #include "../wavelets/vantel.h"
 
@@ -123,12 +122,7 @@ void Vantel::allocateScratch() {
         // approximations are kept in dense memory only.
         if (e >= 0 && e < d && width > 1) pack = slab;
     }
-    std::size_t stripe = 0;
-    if (dims->size == 2 && L >= 1 && validDimension((*dims)[0]) && validDimension((*dims)[1])) {
-        const int taps = forwardLowPass->size > backwardLowPass->size ? forwardLowPass->size : backwardLowPass->size;
-        stripe = stripeBufferLength(xSize[(*dims)[0]], xSize[(*dims)[1]], taps, L);
-    }
-    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack, stripe);
+    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack);
 }
 
 bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
@@ -150,6 +144,20 @@ bool Vantel::fastSlab1D(const NdimData& x, const NdimData& wx, int direction) {
     if (plainPathOnly_ || !tryFastGroup1D(x, wx, direction)) return false;
     recordPath(FAST_GROUP_1D);
     return true;
+}
+
+PassScratch Vantel::passScratch() const {
+    PassScratch passes = scratch_.passes();
+    // A two-dimensional transform by stripes holds its approximations in
+    // the first half of the work buffer (2 N0 x N1) at most; the second
+    // half, one slice, serves as the stripe buffer, which never needs more
+    // (stripeScales).
+    if (dims->size == 2 && internal_work != nullptr && !internal_work->allocationFailed()) {
+        const std::size_t half = static_cast<std::size_t>(internal_work->numel) / 2;
+        passes.stripe = internal_work->data + half;
+        passes.stripeLength = half;
+    }
+    return passes;
 }
 
 void Vantel::recordPath(unsigned path) {
@@ -199,7 +207,7 @@ bool Vantel::tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int
     if (!separate(x, wx, internal_work->data, 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(n1))) {
         return false;
     }
-    if (fastTransform2D(x, wx, d0, d1, transformFilters(), direction, internal_work->data, scratch_.passes())) {
+    if (fastTransform2D(x, wx, d0, d1, transformFilters(), direction, internal_work->data, passScratch())) {
         recordPath(STRIPED_SCALES_2D);
     }
     return true;

@@ -106,31 +106,6 @@ int stripeScales(int n0, int n1, int taps, int L, std::size_t capacity) {
     return scales;
 }
 
-namespace {
-
-std::size_t columnStripeLength(int n0, int n1, int taps, int L) {
-    const int scales = stripeScales(n0, n1, taps, L, WORK_BLOCK_DOUBLES_MAXIMUM);
-    if (scales < 1) return 0;
-    // Offsets modulo n1 need not grow with the scale: the largest reach of
-    // the scales taken.
-    int reach = 0;
-    for (int s = 1, dilation = 1; s <= scales; ++s, dilation *= 2) {
-        const int r = largestTapOffset(n1, dilation, taps);
-        if (r > reach) reach = r;
-    }
-    return 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(STRIPE_WIDTH + reach);
-}
-
-}  // namespace
-
-std::size_t stripeBufferLength(int n0, int n1, int taps, int L) {
-    // Stripes of columns or of rows, whichever the wavelet buffer's layout
-    // asks for.
-    const std::size_t columns = columnStripeLength(n0, n1, taps, L);
-    const std::size_t rows = columnStripeLength(n1, n0, taps, L);
-    return columns > rows ? columns : rows;
-}
-
 void analysisScaleByStripes(const Region& source, const Region& lo, const Region& hi, int d0, int d1,
                             const FilterPair& filters, int dilation, const PassScratch& scratch) {
     const int n0 = source.sizes[d0];

@@ -24,10 +24,6 @@ int largestTapOffset(int n, int dilation, int taps);
 // scales. 0 when none.
 int stripeScales(int n0, int n1, int taps, int L, std::size_t capacity);
 
-// The stripe buffer that serves every scale of such a slice that stripes
-// pay for, in doubles (0: none).
-std::size_t stripeBufferLength(int n0, int n1, int taps, int L);
-
 // Forward: from source (n0 x n1) into lo and hi (2 n0 x n1 each, along d0
 // the low then the high outputs of the pass along d0), as
 // analysisPass(source, along d0) then analysisPass(along d1) do.

@@ -25,13 +25,11 @@ void TransformScratch::release() {
     clearPasses();
     slab_.release();
     pack_.release();
-    stripe_.release();
 }
 
 TransformScratch::~TransformScratch() { release(); }
 
-void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount,
-                                std::size_t stripeCount) {
+void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount) {
     release();
     if (maxLength < 1 || taps < 1) return;
     // A vector of n entries is extended by at most n - 1 entries.
@@ -53,7 +51,4 @@ void TransformScratch::allocate(int maxLength, int taps, std::size_t slabCount, 
     scratch_.tileLength = tile_.capacity();
     slab_.allocate(slabCount);
     pack_.allocate(packCount);
-    stripe_.allocate(stripeCount);
-    scratch_.stripe = stripe_.data();
-    scratch_.stripeLength = stripe_.capacity();
 }

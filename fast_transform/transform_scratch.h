@@ -23,10 +23,9 @@ public:
 
     // Frees what is held, then holds extensions for vectors of up to
     // maxLength entries, offsets for `taps` taps, slabCount and packCount
-    // doubles and a stripe of stripeCount (a failed or empty allocation
-    // leaves that part missing).
-    void allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount = 0,
-                  std::size_t stripeCount = 0);
+    // doubles (a failed or empty allocation leaves that part missing). The
+    // passes' stripe buffer is not among them (Vantel::passScratch).
+    void allocate(int maxLength, int taps, std::size_t slabCount, std::size_t packCount = 0);
     void release();
 
     PassScratch passes() const { return scratch_; }
@@ -44,7 +43,6 @@ private:
     OptionalDoubles tile_;
     OptionalDoubles slab_;
     OptionalDoubles pack_;
-    OptionalDoubles stripe_;
 };
 
 #endif

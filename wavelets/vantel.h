@@ -209,6 +209,9 @@ private:
     bool tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction);
     bool tryFastGroup1D(const NdimData& x, const NdimData& wx, int direction);
     void recordPath(unsigned path);
+    // The scratch of the filter passes; along two dimensions with the second
+    // half of the work buffer as the stripe buffer (stripe_passes.h).
+    PassScratch passScratch() const;
     // Sizes the scratch for the extents of the sized array.
     void allocateScratch();
 

@@ -81,7 +81,7 @@ bool Vantel::usableLike(const Vantel& source) const {
     return (mine.extension[0] != nullptr) == (theirs.extension[0] != nullptr) &&
            (mine.extension[1] != nullptr) == (theirs.extension[1] != nullptr) &&
            (mine.offsets != nullptr) == (theirs.offsets != nullptr) &&
-           (mine.tile != nullptr) == (theirs.tile != nullptr) && mine.stripeLength == theirs.stripeLength &&
+           (mine.tile != nullptr) == (theirs.tile != nullptr) &&
            scratch_.slabCapacity() == source.scratch_.slabCapacity() &&
            scratch_.packCapacity() == source.scratch_.packCapacity();
 }
@@ -202,7 +202,7 @@ const PassWorkers* Vantel::insideSliceWorkers() {
     if (threads == nullptr) return nullptr;
     const int workers = prepareWorkers(threads->size());
     passScratch_.clear();
-    for (int w = 0; w < workers; ++w) passScratch_.push_back(workerObject(w).scratch_.passes());
+    for (int w = 0; w < workers; ++w) passScratch_.push_back(workerObject(w).passScratch());
     passWorkers_.scratch = passScratch_.data();
     passWorkers_.count = workers;
     return &passWorkers_;
