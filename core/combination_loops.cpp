@@ -177,7 +177,9 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
     // (sharedParts): every element still gets its value from its own positions.
     ThreadPool* pool = activePool();
     const int split = pool != nullptr ? outermostDimension(target) : -1;
-    const int parts = split >= 0 ? sharedParts(pool->size(), target.numel, PARALLEL_SWEEP_MINIMUM, target.sizes[split], SWEEP_PARTS_PER_THREAD) : 1;
+    const int parts = split >= 0 ? sharedParts(pool->size(), target.numel, PARALLEL_SWEEP_MINIMUM,
+                                               target.sizes[split], SWEEP_PARTS_PER_THREAD)
+                                 : 1;
     if (parts > 1) {
         pool->forEach(parts, [&](int part, int) {
             const int first = partStart(target.sizes[split], part, parts);

@@ -164,7 +164,9 @@ void ThreadPool::workerLoop(int worker) {
         // next one for a short while before it sleeps, which spares the
         // calling thread the wake-up of a sleeping thread.
         lock.unlock();
-        lookOut([&] { return quit_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen; });
+        lookOut([&] {
+            return quit_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
+        });
         lock.lock();
         wake_.wait(lock, [&] { return quit_ || generation_.load(std::memory_order_relaxed) != seen; });
         if (quit_) return;

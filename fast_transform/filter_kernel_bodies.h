@@ -353,8 +353,8 @@ VANTEL_KERNEL_TARGET void analysisAcrossKernel(const double* in, Offset inAlong,
                                                const PositionRange& range, int lanes, const int* offsets,
                                                const FilterPair& filters) {
     if (loAcross == 1 && hiAcross == 1) {
-        analysisAcrossAll<true>(in, inAlong, lo, 1, loAlong, hi, 1, hiAlong, range.first, range.end, range.n, range.origin, lanes,
-                                offsets, filters);
+        analysisAcrossAll<true>(in, inAlong, lo, 1, loAlong, hi, 1, hiAlong, range.first, range.end, range.n,
+                                range.origin, lanes, offsets, filters);
     } else {
         analysisAcrossAll<false>(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, range.first, range.end,
                                  range.n, range.origin, lanes, offsets, filters);
@@ -366,11 +366,11 @@ VANTEL_KERNEL_TARGET void synthesisAcrossKernel(const double* lo, Offset loAlong
                                                 const PositionRange& range, int lanes, const int* offsets,
                                                 const FilterPair& filters) {
     if (outAcross == 1) {
-        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, range.first, range.end, range.n, range.origin, lanes,
-                                 offsets, filters);
+        synthesisAcrossAll<true>(lo, loAlong, hi, hiAlong, out, 1, outAlong, range.first, range.end, range.n,
+                                 range.origin, lanes, offsets, filters);
     } else if (outAlong == 1 && filters.taps <= ROWS_AT_ONCE) {
-        synthesisAcrossTiled(lo, loAlong, hi, hiAlong, out, outAcross, range.first, range.end, range.n, range.origin, lanes,
-                             offsets, filters);
+        synthesisAcrossTiled(lo, loAlong, hi, hiAlong, out, outAcross, range.first, range.end, range.n,
+                             range.origin, lanes, offsets, filters);
     } else {
         synthesisAcrossAll<false>(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, range.first, range.end,
                                   range.n, range.origin, lanes, offsets, filters);

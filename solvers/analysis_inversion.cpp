@@ -116,7 +116,9 @@ public:
         // stretch of samples per thread.
         ThreadPool* pool = activePool();
         const long long work = static_cast<long long>(samples_) * numSlices_;
-        const int parts = pool == nullptr ? 1 : sharedParts(pool->size(), work, PARALLEL_MIXING_MINIMUM, samples_, SWEEP_PARTS_PER_THREAD);
+        const int parts = pool == nullptr ? 1
+                                          : sharedParts(pool->size(), work, PARALLEL_MIXING_MINIMUM, samples_,
+                                                        SWEEP_PARTS_PER_THREAD);
         if (parts < 2) {
             mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);
             return;

@@ -61,27 +61,31 @@ struct DriverRun {
     std::string console;
 };
 
-DriverRun runDriver(const TransformCase& c, Preparation setup) {
+DriverRun runDriver(const std::vector<int>& dims, int numDims, const int sizes[4], int L, Preparation setup) {
     const std::vector<double> qmf = {0.48, 0.84, 0.22, -0.13, 0.05, 0.02};
     DriverRun run;
     ConsoleCapture console;
-    Values x = patternedValues(static_cast<int>(countOf(c.sizes)), 11u, -1.0, 1.0);
-    NdimData xView = denseView(x, c.numDims, c.sizes);
-    auto forward = makeVantel(c.dims, qmf, 2, false);
+    Values x = patternedValues(static_cast<int>(countOf(sizes)), 11u, -1.0, 1.0);
+    NdimData xView = denseView(x, numDims, sizes);
+    auto forward = makeVantel(dims, qmf, L, false);
     EXPECT_EQ(sizeAs(setup, *forward, xView, 1, false), 0);
     run.wx.assign(countOf(forward->wxSize), 0.0);
-    NdimData wxView = denseView(run.wx, c.numDims, forward->wxSize);
+    NdimData wxView = denseView(run.wx, numDims, forward->wxSize);
     EXPECT_EQ(forward->wavelets(xView, wxView, 1), 0);
     run.forwardPaths = forward->pathsTaken();
 
-    auto backward = makeVantel(c.dims, qmf, 2, false);
+    auto backward = makeVantel(dims, qmf, L, false);
     EXPECT_EQ(sizeAs(setup, *backward, wxView, -1, false), 0);
     run.x.assign(x.size(), 0.0);
-    NdimData backView = denseView(run.x, c.numDims, c.sizes);
+    NdimData backView = denseView(run.x, numDims, sizes);
     EXPECT_EQ(backward->wavelets(backView, wxView, -1), 0);
     run.backwardPaths = backward->pathsTaken();
     run.console = console.take();
     return run;
+}
+
+DriverRun runDriver(const TransformCase& c, Preparation setup) {
+    return runDriver(c.dims, c.numDims, c.sizes, 2, setup);
 }
 
 TEST(TransformPaths, ThePlainPathGivesTheFastPathsBits) {
@@ -129,25 +133,7 @@ const StripeCase kStripeCases[] = {
 };
 
 DriverRun runStripes(const StripeCase& c, Preparation setup) {
-    const std::vector<double> qmf = {0.48, 0.84, 0.22, -0.13, 0.05, 0.02};
-    DriverRun run;
-    ConsoleCapture console;
-    Values x = patternedValues(static_cast<int>(countOf(c.sizes)), 12u, -1.0, 1.0);
-    NdimData xView = denseView(x, c.numDims, c.sizes);
-    auto forward = makeVantel(c.dims, qmf, c.L, false);
-    EXPECT_EQ(sizeAs(setup, *forward, xView, 1, false), 0);
-    run.wx.assign(countOf(forward->wxSize), 0.0);
-    NdimData wxView = denseView(run.wx, c.numDims, forward->wxSize);
-    EXPECT_EQ(forward->wavelets(xView, wxView, 1), 0);
-    run.forwardPaths = forward->pathsTaken();
-    auto backward = makeVantel(c.dims, qmf, c.L, false);
-    EXPECT_EQ(sizeAs(setup, *backward, wxView, -1, false), 0);
-    run.x.assign(x.size(), 0.0);
-    NdimData backView = denseView(run.x, c.numDims, c.sizes);
-    EXPECT_EQ(backward->wavelets(backView, wxView, -1), 0);
-    run.backwardPaths = backward->pathsTaken();
-    run.console = console.take();
-    return run;
+    return runDriver(c.dims, c.numDims, c.sizes, c.L, setup);
 }
 
 TEST(TransformPaths, ScalesByStripesGiveThePlainPathsBits) {
