@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/thread_pool.h"
+
 void RecordingReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.error_occurred) continue;
@@ -84,6 +86,8 @@ void printRatios(const RecordingReporter& times, const std::vector<RatioRow>& ro
 
 void printThreadTable(const RecordingReporter& times, const std::vector<ThreadRow>& rows) {
     std::printf("\nThreads: time in ms, speedup over 1 thread, time over move-once at the same count\n");
+    std::printf("(default: %d threads, the cores this process may run on or VANTEL_NUM_THREADS)\n",
+                defaultThreadCount());
     std::printf("%-34s %8s %12s %10s %10s\n", "case", "threads", "time", "speedup", "/move-once");
     for (const ThreadRow& row : rows) {
         const double one = row.library.empty() ? -1.0 : times.milliseconds(row.library[0]);
