@@ -365,18 +365,10 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
     const Region* inputs[1] = {&in};
     const int across = acrossDimension(inputs, 1, dim);
     const int tiled = across < 0 ? tileDimension(in, lo, hi, dim, scratch) : -1;
-    // The outputs at the positions of range, outside the tile.
-    const auto positions = [&](const PositionRange& range, const PassScratch& own) {
-        const int maxOffset = tapOffsets(n, dilation, filters.taps, own.offsets);
-        if (across >= 0) {
-            analysisAcrossPositions(in, lo, hi, dim, across, range, filters, own.offsets);
-        } else {
-            analysisVectorPositions(in, lo, hi, dim, maxOffset, range, filters, own);
-        }
-    };
     if (sharedPass(in, dim, tiled < 0, scratch, [&](int split, int first, int count, const PassScratch& own) {
             if (split == dim) {
-                positions(PositionRange{first, first + count, n}, own);
+                analysisPassPositions(in, lo, hi, dim, filters, dilation, n, PositionRange{first, first + count, n},
+                                      own);
             } else {
                 analysisPass(in.sub(split, first, count), lo.sub(split, first, count), hi.sub(split, first, count),
                              dim, filters, dilation, own);
@@ -400,7 +392,7 @@ void analysisPass(const Region& in, const Region& lo, const Region& hi, int dim,
         }
         return;
     }
-    positions(PositionRange::whole(n), scratch);
+    analysisPassPositions(in, lo, hi, dim, filters, dilation, n, PositionRange::whole(n), scratch);
 }
 
 void synthesisPass(const Region& lo, const Region& hi, const Region& out, int dim, const FilterPair& filters,
@@ -410,27 +402,10 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
     const Region* inputs[2] = {&lo, &hi};
     const int across = acrossDimension(inputs, 2, dim);
     const int gathered = across < 0 ? gatherDimension(lo, hi, out, dim, scratch) : -1;
-    // Vectors read along are read through stretches that start maxOffset
-    // entries early: tap k of output i is entry i + maxOffset - offset[k].
-    const auto reads = [&](const PassScratch& own) {
-        const int maxOffset = tapOffsets(n, dilation, filters.taps, own.offsets);
-        if (across < 0) {
-            for (int k = 0; k < filters.taps; ++k) own.offsets[k] = maxOffset - own.offsets[k];
-        }
-        return maxOffset;
-    };
-    // The outputs at the positions of range, outside the tile.
-    const auto positions = [&](const PositionRange& range, const PassScratch& own) {
-        const int maxOffset = reads(own);
-        if (across >= 0) {
-            synthesisAcrossPositions(lo, hi, out, dim, across, range, filters, own.offsets);
-        } else {
-            synthesisVectorPositions(lo, hi, out, dim, maxOffset, range, filters, own);
-        }
-    };
     if (sharedPass(out, dim, gathered < 0, scratch, [&](int split, int first, int count, const PassScratch& own) {
             if (split == dim) {
-                positions(PositionRange{first, first + count, n}, own);
+                synthesisPassPositions(lo, hi, out, dim, filters, dilation, n, PositionRange{first, first + count, n},
+                                       own);
             } else {
                 synthesisPass(lo.sub(split, first, count), hi.sub(split, first, count), out.sub(split, first, count),
                               dim, filters, dilation, own);
@@ -439,7 +414,10 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
         return;
     }
     if (gathered >= 0) {
-        const int maxOffset = reads(scratch);
+        // Vectors read along are read through stretches that start maxOffset
+        // entries early: tap k of output i is entry i + maxOffset - offset[k].
+        const int maxOffset = tapOffsets(n, dilation, filters.taps, scratch.offsets);
+        for (int k = 0; k < filters.taps; ++k) scratch.offsets[k] = maxOffset - scratch.offsets[k];
         const OuterLoop outer(out, dim, gathered);
         for (int v = 0; v < outer.total; ++v) {
             const double* low = lo.data + outer.offset(lo, v);
@@ -456,5 +434,5 @@ void synthesisPass(const Region& lo, const Region& hi, const Region& out, int di
         }
         return;
     }
-    positions(PositionRange::whole(n), scratch);
+    synthesisPassPositions(lo, hi, out, dim, filters, dilation, n, PositionRange::whole(n), scratch);
 }

@@ -50,6 +50,29 @@ Region rowRegion(double* data, int d0, int d1, int rows, int n1) {
     return r;
 }
 
+// The largest tap offset (k * dilation) mod n of `taps` taps.
+int largestTapOffset(int n, int dilation, int taps) {
+    int largest = 0;
+    for (int k = 0; k < taps; ++k) {
+        const int offset = static_cast<int>(static_cast<long long>(k) * dilation % n);
+        if (offset > largest) largest = offset;
+    }
+    return largest;
+}
+
+// Positions (start + c) mod n for c < count, as runs that do not wrap:
+// f(from, at, length) for the run of `length` positions from `from`, which
+// are c = at .. at + length - 1.
+template <class Run>
+void forEachRun(int start, int count, int n, Run f) {
+    for (int at = 0; at < count;) {
+        const int from = (start + at) % n;
+        const int length = minimum(count - at, n - from);
+        f(from, at, length);
+        at += length;
+    }
+}
+
 bool scaleServed(int n0, int n1, int reach, std::size_t capacity) {
     if (REACH_SHARE * (STRIPE_WIDTH + reach) > n1) return false;
     // Divided, not multiplied: a 32-bit size_t would wrap.
@@ -84,14 +107,6 @@ void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
 
 }  // namespace
 
-int largestTapOffset(int n, int dilation, int taps) {
-    int largest = 0;
-    for (int k = 0; k < taps; ++k) {
-        const int offset = static_cast<int>(static_cast<long long>(k) * dilation % n);
-        if (offset > largest) largest = offset;
-    }
-    return largest;
-}
 
 int stripeScales(int n0, int n1, int taps, int L, std::size_t capacity) {
     if (n0 < 1 || n1 < 1 || taps < 1) return 0;
@@ -120,13 +135,10 @@ void analysisScaleByStripes(const Region& source, const Region& lo, const Region
         const Region buffer = stripeRegion(own.stripe, d0, d1, n0, columns);
         const Region low = buffer.sub(d0, 0, n0);
         const Region high = buffer.sub(d0, n0, n0);
-        for (int c = 0; c < columns;) {
-            const int from = (j0 + c) % n1;
-            const int count = minimum(columns - c, n1 - from);
-            analysisPass(source.sub(d1, from, count), low.sub(d1, c, count), high.sub(d1, c, count), d0, filters,
+        forEachRun(j0, columns, n1, [&](int from, int at, int count) {
+            analysisPass(source.sub(d1, from, count), low.sub(d1, at, count), high.sub(d1, at, count), d0, filters,
                          dilation, own);
-            c += count;
-        }
+        });
         // Tap k of output j0 + i reads column i + offset[k] < columns: the
         // buffer's modulus never wraps.
         tapOffsets(n1, dilation, filters.taps, own.offsets);
@@ -192,15 +204,12 @@ void synthesisScaleByRowStripes(const Region& lowLow, const Region& lowHigh, con
         const Region buffer = rowRegion(own.stripe, d0, d1, 2 * rows, n1);
         const Region low = buffer.sub(d0, 0, rows);
         const Region high = buffer.sub(d0, rows, rows);
-        for (int r = 0; r < rows;) {
-            const int from = (i0 - reach + r + n0) % n0;
-            const int count = minimum(rows - r, n0 - from);
-            synthesisPass(lowLow.sub(d0, from, count), lowHigh.sub(d0, from, count), low.sub(d0, r, count), d1,
+        forEachRun(i0 - reach + n0, rows, n0, [&](int from, int at, int count) {
+            synthesisPass(lowLow.sub(d0, from, count), lowHigh.sub(d0, from, count), low.sub(d0, at, count), d1,
                           filters, dilation, own);
-            synthesisPass(highLow.sub(d0, from, count), highHigh.sub(d0, from, count), high.sub(d0, r, count), d1,
+            synthesisPass(highLow.sub(d0, from, count), highHigh.sub(d0, from, count), high.sub(d0, at, count), d1,
                           filters, dilation, own);
-            r += count;
-        }
+        });
         // Tap k of output i0 + i reads row reach + i - offset[k] >= 0 of the
         // buffer: its modulus never wraps.
         synthesisPassPositions(low, high, out.sub(d0, i0, width), d0, filters, dilation, n0,

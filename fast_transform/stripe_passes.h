@@ -15,9 +15,6 @@
 
 #include "filter_passes.h"
 
-// The largest tap offset (k * dilation) mod n of `taps` taps.
-int largestTapOffset(int n, int dilation, int taps);
-
 // The scales 1 .. stripeScales(...) of an n0 x n1 slice (of L) that are
 // taken by stripes, with `capacity` doubles of stripe buffer and taps-long
 // filters: a prefix of the scales, since the taps reach farther at coarser
