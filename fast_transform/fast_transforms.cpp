@@ -3,9 +3,6 @@
 #include <cstddef>
 
 #include "../core/interruption.h"
-#include "../core/step_order.h"
-#include "../core/thread_pool.h"
-#include "../core/view_parts.h"
 #include "stripe_passes.h"
 #include "../wavelets/dilated_convolution.h"
 
@@ -29,37 +26,6 @@ Region regionLike(const Region& like, const int sizes[4], double* memory) {
 
 namespace {
 
-// Every element of from into to (same extents), sweeping to's dimensions in
-// the order of increasing step.
-void copyRegion(const Region& from, const Region& to) {
-    int order[4];
-    increasingStepOrder(to.steps, order);
-    const int k0 = order[0];
-    const int k1 = order[1];
-    const int k2 = order[2];
-    const int k3 = order[3];
-    const std::ptrdiff_t fs = from.steps[k0];
-    const std::ptrdiff_t ts = to.steps[k0];
-    const int count = to.sizes[k0];
-    for (int i3 = 0; i3 < to.sizes[k3]; ++i3) {
-        for (int i2 = 0; i2 < to.sizes[k2]; ++i2) {
-            for (int i1 = 0; i1 < to.sizes[k1]; ++i1) {
-                const double* src = from.data + static_cast<std::ptrdiff_t>(i3) * from.steps[k3] +
-                                    static_cast<std::ptrdiff_t>(i2) * from.steps[k2] +
-                                    static_cast<std::ptrdiff_t>(i1) * from.steps[k1];
-                double* dst = to.data + static_cast<std::ptrdiff_t>(i3) * to.steps[k3] +
-                              static_cast<std::ptrdiff_t>(i2) * to.steps[k2] +
-                              static_cast<std::ptrdiff_t>(i1) * to.steps[k1];
-                if (fs == 1 && ts == 1) {
-                    for (int i = 0; i < count; ++i) dst[i] = src[i];
-                } else {
-                    for (int i = 0; i < count; ++i) dst[i * ts] = src[i * fs];
-                }
-            }
-        }
-    }
-}
-
 // The elements of a region, for the interruption check between scales.
 long long elementsOf(const Region& r) {
     long long count = 1;
@@ -67,40 +33,12 @@ long long elementsOf(const Region& r) {
     return count;
 }
 
-// No part of a shared copy is smaller than this (as the sweeps of the
-// combination engine).
-const long long PARALLEL_COPY_MINIMUM = 1 << 15;
-
-// copyRegion, in parts along to's outermost dimension with an active pool:
-// the copy of a backward transform's coarsest band, alone on one thread,
-// took most of the time of a whole transform shared out.
-void sharedCopyRegion(const Region& from, const Region& to) {
-    ThreadPool* pool = activePool();
-    int split = -1;
-    for (int k = 0; k < 4; ++k) {
-        if (to.sizes[k] > 1 && (split < 0 || to.steps[k] > to.steps[split])) split = k;
-    }
-    const int parts = pool == nullptr || split < 0
-                          ? 1
-                          : sharedParts(pool->size(), elementsOf(to), PARALLEL_COPY_MINIMUM, to.sizes[split],
-                                        SWEEP_PARTS_PER_THREAD);
-    if (parts < 2) {
-        copyRegion(from, to);
-        return;
-    }
-    const int extent = to.sizes[split];
-    pool->forEach(parts, [&](int part, int) {
-        const int first = partStart(extent, part, parts);
-        const int count = partStart(extent, part + 1, parts) - first;
-        copyRegion(from.sub(split, first, count), to.sub(split, first, count));
-    });
-}
-
 // The scale loops with the group held densely in a and b (both shaped like
 // x), where the approximations alternate; forward, every band goes straight
-// to wx, backward, only the coarsest approximation is copied in first (the
-// other bands are read by one pass each and then left). x and wx are thus
-// swept once per band instead of also holding approximations.
+// to wx, backward, every band of wx (the coarsest approximation too, where
+// it lies: a copy took a fifth of the time) is read by one pass and then
+// left. x and wx are thus swept once per band instead of also holding
+// approximations.
 void packedTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
                        const Region& a, const Region& b, const PassScratch& scratch) {
     const int n = x.sizes[d];
@@ -118,12 +56,11 @@ void packedTransform1D(const Region& x, const Region& wx, int d, const Transform
         }
         return;
     }
-    sharedCopyRegion(w0, a);
     for (int j = L; j >= 1; --j) {
         if (interruptRequestedWithin(elements)) return;
         const Region band = wx.sub(d, j * n, n);
-        const Region& lowIn = *dense[(L - j) % 2];
-        const Region& out = (j == 1) ? x : *dense[(L - j + 1) % 2];
+        const Region& lowIn = (j == L) ? w0 : *dense[(L - j + 1) % 2];
+        const Region& out = (j == 1) ? x : *dense[(L - j) % 2];
         synthesisPass(lowIn, band, out, d, filters.backward, dilationOfScale(j), scratch);
     }
 }

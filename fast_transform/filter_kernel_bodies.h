@@ -20,6 +20,11 @@ typedef std::ptrdiff_t Offset;
 const int PREFETCH_DISTANCE = 4;
 const int ANALYSIS_PREFETCH_DISTANCE = 8;
 const int PREFETCH_MINIMUM = 256;
+// Rows this many doubles apart or more lie on pages of their own (4 KB),
+// where hardware prefetchers stop: synthesis asks for them ahead however
+// short its vectors (measured: a 1-D transform along the third dimension
+// of 128 x 128 x 64 took half the time).
+const Offset PAGE_APART = 512;
 // Doubles per cache line (64 bytes on the processors this is tuned on).
 const int LINE = 8;
 // Synthesis filters up to this many taps have the rows of a position looked
@@ -34,6 +39,11 @@ VANTEL_KERNEL_TARGET inline void prefetchRows(const double* row, int lanes, doub
     if (out != nullptr) {
         for (int b = 0; b < lanes; b += LINE) VANTEL_PREFETCH_WRITE(out + b * across);
     }
+}
+
+// Whether the synthesis across kernels ask for rows ahead.
+VANTEL_KERNEL_TARGET inline bool synthesisPrefetches(int n, Offset loAlong, Offset hiAlong) {
+    return n >= PREFETCH_MINIMUM || loAlong >= PAGE_APART || hiAlong >= PAGE_APART;
 }
 
 // Where tap k of a block reads, as an offset from the block's first input
@@ -252,7 +262,7 @@ template <bool UNIT>
 VANTEL_KERNEL_TARGET void synthesisAcrossAll(const double* lo, Offset loAlong, const double* hi, Offset hiAlong,
                                              double* out, Offset outAcross, Offset outAlong, int first, int end,
                                              int n, int origin, int lanes, const int* offsets, const FilterPair& f) {
-    const bool prefetch = n >= PREFETCH_MINIMUM;
+    const bool prefetch = synthesisPrefetches(n, loAlong, hiAlong);
     const bool rowsFirst = f.taps <= ROWS_AT_ONCE;
     Offset loRows[ROWS_AT_ONCE];
     Offset hiRows[ROWS_AT_ONCE];
@@ -297,7 +307,7 @@ VANTEL_KERNEL_TARGET void synthesisAcrossTiled(const double* lo, Offset loAlong,
     Offset loRows[TILE][ROWS_AT_ONCE];
     Offset hiRows[TILE][ROWS_AT_ONCE];
     const int W = ACROSS_SYNTHESIS;
-    const bool prefetch = n >= PREFETCH_MINIMUM;
+    const bool prefetch = synthesisPrefetches(n, loAlong, hiAlong);
     int i0 = first;
     for (; i0 + TILE <= end; i0 += TILE) {
         for (int t = 0; t < TILE; ++t) {
