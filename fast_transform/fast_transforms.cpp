@@ -4,6 +4,7 @@
 
 #include "../core/interruption.h"
 #include "stripe_passes.h"
+#include "vector_blocks.h"
 #include "../wavelets/dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
@@ -86,37 +87,42 @@ int stripedScales(StripeKind kind, int n0, int n1, int taps, int L, const PassSc
 
 }  // namespace
 
-void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
+bool fastTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
                      double* approximation, const PassScratch& scratch, double* pack) {
     const int n = x.sizes[d];
     const int L = filters.L;
     const Region t = regionLike(x, x.sizes, approximation);
     if (pack != nullptr) {
         packedTransform1D(x, wx, d, filters, direction, t, regionLike(x, x.sizes, pack), scratch);
-        return;
+        return false;
     }
     const Region w0 = wx.sub(d, 0, n);
     const long long elements = elementsOf(x);
+    if (elements == n && blocksServe(n, direction > 0 ? filters.forward.taps : filters.backward.taps, L, scratch)) {
+        if (!interruptRequestedWithin(elements)) vectorScalesByBlocks(x, wx, d, filters, direction, scratch);
+        return true;
+    }
     if (direction > 0) {
         // The approximation alternates between band 0 and t, ending in band 0.
         const Region* approx[2] = {&w0, &t};
         for (int j = 1; j <= L; ++j) {
-            if (interruptRequestedWithin(elements)) return;
+            if (interruptRequestedWithin(elements)) return false;
             const Region band = wx.sub(d, j * n, n);
             const Region& out = *approx[(j + L) % 2];
             const Region& in = (j == 1) ? x : *approx[(j + L + 1) % 2];
             analysisPass(in, out, band, d, filters.forward, dilationOfScale(j), scratch);
         }
-        return;
+        return false;
     }
     const Region* approx[2] = {&x, &t};
     for (int j = L; j >= 1; --j) {
-        if (interruptRequestedWithin(elements)) return;
+        if (interruptRequestedWithin(elements)) return false;
         const Region band = wx.sub(d, j * n, n);
         const Region& lowIn = (j == L) ? w0 : *approx[j % 2];
         const Region& out = *approx[(j + 1) % 2];
         synthesisPass(lowIn, band, out, d, filters.backward, dilationOfScale(j), scratch);
     }
+    return false;
 }
 
 bool fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const TransformFilters& filters,

@@ -29,7 +29,11 @@ Region regionLike(const Region& like, const int sizes[4], double* memory);
 // caller's x and wx are read or written once per band. Meant for groups
 // whose positions lie far apart in memory (each on a page of its own), where
 // every array a pass sweeps costs a page walk per position.
-void fastTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
+//
+// A single long vector (extent 1 elsewhere) has its scales taken together
+// by blocks of positions where the scratch serves (vector_blocks.h): true
+// when they were.
+bool fastTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
                      double* approximation, const PassScratch& scratch, double* pack);
 
 // Along d0 and d1 of one slice: x is N0 x N1, wx at least 2L N0 x 2 N1;

@@ -12,6 +12,10 @@
 //   sliceWavelets_1D      FAST_SLICE_1D       L >= 1, the wavelet slice holds (L+1)n,   PLAIN_SLICE: the plain
 //                                             the work buffer and the slab n entries,   scale loops, which print
 //                                             x and wx apart in memory                  what does not fit
+//                         + VECTOR_BLOCKS_1D  as well (either 1-D path), on one vector of at least 4096
+//                                             entries whose scales go block by block (vector_blocks.h:
+//                                             the taps' reach short against it, the extensions hold
+//                                             the blocks' buffers)
 //   sliceWavelets_2D      FAST_SLICE_2D       L >= 1, two distinct dimensions, the      PLAIN_SLICE
 //                                             wavelet slice holds 2L N0 x 2 N1, the
 //                                             work buffer is 2 N0 x N1 and apart from
@@ -184,7 +188,9 @@ bool Vantel::tryFastSlice1D(const vectorData<double>& xv, const vectorData<doubl
     const Region x = vectorRegion(xv, xSlice, d, n);
     const Region wx = vectorRegion(wv, wxSlice, d, (L + 1) * n);
     if (!separate(x, wx)) return false;
-    fastTransform1D(x, wx, d, transformFilters(), direction, scratch_.slab(), scratch_.passes(), nullptr);
+    if (fastTransform1D(x, wx, d, transformFilters(), direction, scratch_.slab(), scratch_.passes(), nullptr)) {
+        recordPath(VECTOR_BLOCKS_1D);
+    }
     return true;
 }
 
@@ -235,7 +241,9 @@ bool Vantel::tryFastGroup1D(const NdimData& x, const NdimData& wx, int direction
     if (lanes > 1 && xr.steps[d] != 1 && scratch_.packCapacity() / static_cast<std::size_t>(n) >= lanes) {
         pack = scratch_.pack();
     }
-    fastTransform1D(xr, wr, d, transformFilters(), direction, scratch_.slab(), scratch_.passes(), pack);
+    if (fastTransform1D(xr, wr, d, transformFilters(), direction, scratch_.slab(), scratch_.passes(), pack)) {
+        recordPath(VECTOR_BLOCKS_1D);
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@ enum TransformPath : unsigned {
     FAST_SLICE_2D = 1u << 2,  // one slice along two wavelet dimensions, fast
     FAST_GROUP_1D = 1u << 3,  // neighbouring slices along one wavelet dimension at once, fast
     STRIPED_SCALES_2D = 1u << 4,  // FAST_SLICE_2D with its finer scales taken stripe by stripe
+    VECTOR_BLOCKS_1D = 1u << 5,   // a fast 1-D path on one long vector, its scales taken block by block
 };
 
 #endif

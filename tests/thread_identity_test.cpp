@@ -41,7 +41,8 @@ const TransformCase kTransformCases[] = {
     {4, {8, 32, 4, 16}, {1, 3}, 2},   // two dimensions of a 4-D array
     {2, {3, 8192, 1, 1}, {1}, 3},     // few long slices
     {2, {8, 32768, 1, 1}, {1}, 4},    // one group of eight: passes shared by positions
-    {2, {1, 131072, 1, 1}, {1}, 3},   // one long row: passes shared by positions
+    {2, {1, 131072, 1, 1}, {1}, 3},   // one long row: scales by blocks, shared out
+    {2, {100000, 1, 1, 1}, {0}, 5},   // one long column, a short last block
     {2, {65536, 2, 1, 1}, {0}, 3},    // two long columns
     {2, {4, 65536, 1, 1}, {1}, 2},    // few large slices: the coarsest band copied in parts
     {2, {256, 256, 1, 1}, {0, 1}, 2}, // one image: passes shared out
@@ -238,6 +239,7 @@ const SolverCase kSolverCases[] = {
     {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true},
     {{"eight longer rows", 2, {8, 32768, 1, 1}, {1}, 4}, 2, false},
     {{"eight long columns", 2, {16384, 8, 1, 1}, {0}, 2}, 2, false},
+    {{"one long signal", 2, {1, 70000, 1, 1}, {1}, 3}, 2, true},
     {{"one projection", 3, {16, 64, 8, 1}, {1}, 2}, 1, true},
     {{"no iteration", 2, {64, 128, 1, 1}, {1}, 2}, 0, false},
 };

@@ -150,6 +150,42 @@ TEST(TransformPaths, ScalesByStripesGiveThePlainPathsBits) {
     }
 }
 
+// One long vector, its scales by blocks of 2048 positions where the taps'
+// reach over all scales (6 taps: 5 times 2^L - 1) is at most a quarter of
+// it; the first and last blocks read around the wrap.
+struct BlockCase {
+    const char* what;
+    int numDims;
+    int sizes[4];
+    std::vector<int> dims;
+    int L;
+    bool byBlocks;
+};
+
+const BlockCase kBlockCases[] = {
+    {"a row, a short last block", 2, {1, 5000, 1, 1}, {1}, 2, true},
+    {"a column of two blocks", 2, {4096, 1, 1, 1}, {0}, 1, true},
+    {"taps reaching a quarter of the column", 2, {5120, 1, 1, 1}, {0}, 8, true},
+    {"taps reaching beyond a quarter", 2, {5120, 1, 1, 1}, {0}, 9, false},
+    {"too short for blocks", 2, {1, 4092, 1, 1}, {1}, 2, false},
+    {"along the third dimension", 3, {1, 1, 6000, 1}, {2}, 3, true},
+};
+
+TEST(TransformPaths, ScalesByBlocksGiveThePlainPathsBits) {
+    for (const BlockCase& c : kBlockCases) {
+        SCOPED_TRACE(c.what);
+        const DriverRun fast = runDriver(c.dims, c.numDims, c.sizes, c.L, Preparation::Default);
+        const unsigned paths = FAST_GROUP_1D | (c.byBlocks ? VECTOR_BLOCKS_1D : 0u);
+        EXPECT_EQ(fast.forwardPaths, paths);
+        EXPECT_EQ(fast.backwardPaths, paths);
+        const DriverRun plain = runDriver(c.dims, c.numDims, c.sizes, c.L, Preparation::PlainOnly);
+        EXPECT_EQ(plain.forwardPaths, PLAIN_SLICE);
+        EXPECT_TRUE(sameBits(plain.wx, fast.wx));
+        EXPECT_TRUE(sameBits(plain.x, fast.x));
+        EXPECT_EQ(fast.console, "");
+    }
+}
+
 // Both solvers, whose slices go through transformSlice or transformGroup.
 struct SolverRun {
     Values thresholded;
