@@ -4,6 +4,7 @@
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
 #include "../wavelets/dilated_convolution.h"
+#include "scale_reach.h"
 
 namespace {
 
@@ -22,19 +23,9 @@ const long long PARALLEL_BLOCKS_MINIMUM = 1 << 14;
 // (interruption.h): as many positions as a check between scales covers.
 const int BLOCKS_PER_CHECK = 16;
 
-// Where tap k of scale j reaches: (taps - 1) times its dilation.
-int reachOf(int taps, int scale) { return (taps - 1) * dilationOfScale(scale); }
-
-// The reach of scales first .. last together.
-int reachOfScales(int taps, int first, int last) {
-    int reach = 0;
-    for (int j = first; j <= last; ++j) reach += reachOf(taps, j);
-    return reach;
-}
-
 // The doubles each of a block's buffers holds.
 long long bufferLength(int n, int taps, int L) {
-    return static_cast<long long>(n < BLOCK ? n : BLOCK) + reachOfScales(taps, 1, L);
+    return static_cast<long long>(n < BLOCK ? n : BLOCK) + scalesReach(taps, 1, L);
 }
 
 // The buffers of one thread, from its scratch: two for the approximations
@@ -68,10 +59,10 @@ void forwardBlock(const Region& x, const Region& wx, int d, const TransformFilte
     const int taps = filters.forward.taps;
     const Offset ws = wx.steps[d];
     const int m = end - first;
-    int beyond = reachOfScales(taps, 1, L);
+    int beyond = scalesReach(taps, 1, L);
     const double* in = stretchOf(x.data, x.steps[d], n, first, m + beyond, b.approximation[0]);
     for (int j = 1; j <= L; ++j) {
-        beyond -= reachOf(taps, j);
+        beyond -= scaleReach(taps, j);
         tapOffsets(n, dilationOfScale(j), taps, b.offsets);
         double* high = wx.data + (static_cast<Offset>(j) * n + first) * ws;
         if (j == L) {
@@ -94,7 +85,7 @@ void backwardBlock(const Region& x, const Region& wx, int d, const TransformFilt
     const int taps = filters.backward.taps;
     const Offset ws = wx.steps[d];
     const int m = end - first;
-    int behind = reachOfScales(taps, 1, L);
+    int behind = scalesReach(taps, 1, L);
     const double* low = stretchOf(wx.data, ws, n, first - behind, m + behind, b.approximation[0]);
     for (int j = L; j >= 1; --j) {
         const double* band = wx.data + static_cast<Offset>(j) * n * ws;
@@ -133,19 +124,11 @@ void runBlocks(const Region& x, const Region& wx, int d, const TransformFilters&
 }  // namespace
 
 bool blocksServe(int n, int taps, int L, const PassScratch& scratch) {
-    if (n < BLOCKS_MINIMUM || taps < 1 || L < 1 || L > 30) return false;
+    if (n < BLOCKS_MINIMUM || !reachServes(n, taps, L)) return false;
     if (scratch.extension[0] == nullptr || scratch.extension[1] == nullptr || scratch.offsets == nullptr ||
         scratch.offsetCount < taps) {
         return false;
     }
-    // The reach, in long long: the check comes before any int sum of it.
-    long long reach = 0;
-    for (int j = 1; j <= L; ++j) {
-        const long long r = static_cast<long long>(taps - 1) * dilationOfScale(j);
-        if (r >= n) return false;
-        reach += r;
-    }
-    if (4 * reach > n) return false;
     return 2 * bufferLength(n, taps, L) <= static_cast<long long>(scratch.extensionLength);
 }
 
