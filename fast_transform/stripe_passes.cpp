@@ -1,6 +1,7 @@
 #include "stripe_passes.h"
 
 #include "../core/thread_pool.h"
+#include "../core/view_parts.h"
 #include "../core/work_bounds.h"
 
 namespace {
@@ -79,28 +80,37 @@ bool scaleServed(int n0, int n1, int reach, std::size_t capacity) {
     return static_cast<std::size_t>(n0) <= capacity / 2 / static_cast<std::size_t>(STRIPE_WIDTH + reach);
 }
 
-// Stripes 0 .. stripes-1 of n1 positions, in parts shared among the active
-// pool's threads when there is enough work, each with its own scratch.
+// Stripes of the n1 positions, stripe(first, width, scratch) each: in
+// parts of neighbouring positions shared among the active pool's threads
+// when there is enough work, each part with its own scratch and in stripes
+// of equal widths up to STRIPE_WIDTH. The parts, not the stripes, are
+// shared out: on 15 threads, 32 stripes of 1024 positions take three
+// rounds of stripes, 15 parts of 68 or 69 positions the time of 2.13.
 template <class Stripe>
 void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
-    const int stripes = (n1 + STRIPE_WIDTH - 1) / STRIPE_WIDTH;
     const PassWorkers* workers = activePassWorkers();
     ThreadPool* pool = activePool();
     int threads = 1;
     if (workers != nullptr && pool != nullptr) threads = workers->count < pool->size() ? workers->count : pool->size();
     const long long outputs = 2LL * n0 * n1;
-    const int parts = threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, stripes, 1);
+    const int parts = threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, 1);
+    const auto stripesOf = [&](int first, int end, const PassScratch& own) {
+        const int length = end - first;
+        const int stripes = (length + STRIPE_WIDTH - 1) / STRIPE_WIDTH;
+        for (int t = 0; t < stripes; ++t) {
+            const int from = first + partStart(length, t, stripes);
+            stripe(from, first + partStart(length, t + 1, stripes) - from, own);
+        }
+    };
     if (parts < 2) {
-        for (int t = 0; t < stripes; ++t) stripe(t, mine);
+        stripesOf(0, n1, mine);
         return;
     }
     pool->forEach(
         parts,
         [&](int part, int worker) {
-            const PassScratch& own = worker == 0 ? mine : workers->scratch[worker];
-            const int first = static_cast<int>(static_cast<long long>(stripes) * part / parts);
-            const int end = static_cast<int>(static_cast<long long>(stripes) * (part + 1) / parts);
-            for (int t = first; t < end; ++t) stripe(t, own);
+            stripesOf(partStart(n1, part, parts), partStart(n1, part + 1, parts),
+                      worker == 0 ? mine : workers->scratch[worker]);
         },
         threads);
 }
@@ -126,9 +136,7 @@ void analysisScaleByStripes(const Region& source, const Region& lo, const Region
     const int n0 = source.sizes[d0];
     const int n1 = source.sizes[d1];
     const int reach = largestTapOffset(n1, dilation, filters.taps);
-    forEachStripe(n0, n1, scratch, [&](int t, const PassScratch& own) {
-        const int j0 = t * STRIPE_WIDTH;
-        const int width = minimum(STRIPE_WIDTH, n1 - j0);
+    forEachStripe(n0, n1, scratch, [&](int j0, int width, const PassScratch& own) {
         // Column c of the buffer is column (j0 + c) mod n1 of the pass
         // along d0: the stripe's own, then those its taps reach.
         const int columns = width + reach;
@@ -153,9 +161,7 @@ void synthesisScaleByStripes(const Region& lowLow, const Region& lowHigh, const 
                              int dilation, const PassScratch& scratch) {
     const int n0 = out.sizes[d0];
     const int n1 = out.sizes[d1];
-    forEachStripe(n0, n1, scratch, [&](int t, const PassScratch& own) {
-        const int j0 = t * STRIPE_WIDTH;
-        const int width = minimum(STRIPE_WIDTH, n1 - j0);
+    forEachStripe(n0, n1, scratch, [&](int j0, int width, const PassScratch& own) {
         const Region buffer = stripeRegion(own.stripe, d0, d1, n0, width);
         // Positions j0 .. j0 + width - 1 of the passes along d1, read from
         // the whole inputs, into the buffer's columns 0 .. width - 1.
@@ -174,9 +180,7 @@ void analysisScaleByRowStripes(const Region& source, const Region& lo, const Reg
                                const FilterPair& filters, int dilation, const PassScratch& scratch) {
     const int n0 = source.sizes[d0];
     const int n1 = source.sizes[d1];
-    forEachStripe(n1, n0, scratch, [&](int t, const PassScratch& own) {
-        const int i0 = t * STRIPE_WIDTH;
-        const int width = minimum(STRIPE_WIDTH, n0 - i0);
+    forEachStripe(n1, n0, scratch, [&](int i0, int width, const PassScratch& own) {
         // The stripe's rows of the pass along d0, low then high.
         const Region buffer = rowRegion(own.stripe, d0, d1, 2 * width, n1);
         const Region low = buffer.sub(d0, 0, width);
@@ -195,9 +199,7 @@ void synthesisScaleByRowStripes(const Region& lowLow, const Region& lowHigh, con
     const int n0 = out.sizes[d0];
     const int n1 = out.sizes[d1];
     const int reach = largestTapOffset(n0, dilation, filters.taps);
-    forEachStripe(n1, n0, scratch, [&](int t, const PassScratch& own) {
-        const int i0 = t * STRIPE_WIDTH;
-        const int width = minimum(STRIPE_WIDTH, n0 - i0);
+    forEachStripe(n1, n0, scratch, [&](int i0, int width, const PassScratch& own) {
         // Row r of the buffer is row (i0 - reach + r) mod n0 of the passes
         // along d1: those the stripe's taps reach back to, then its own.
         const int rows = width + reach;
