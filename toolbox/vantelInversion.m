@@ -30,8 +30,13 @@
 %                       integer; 1: the calling thread alone). Results and
 %                       messages are the same, bit for bit, at every count.
 %                       Each thread beyond the first holds at most one
-%                       set of the solver's work buffers (one slice of
-%                       each domain and the group buffers of its sources).
+%                       set of the solver's work buffers: one slice of
+%                       each domain, the buffers of one group of
+%                       neighbouring sources, a work buffer of at most two
+%                       direct-domain slices, a few vectors as long as the
+%                       longest wavelet dimension and, along one wavelet
+%                       dimension, at most 16 MB for runs of neighbouring
+%                       slices.
 %
 %   THRESHOLDS follows the band layout of the wavelet domain (see VANTEL
 %   and VANTELBANDS); VANTELTHRESHOLDS makes one from the noise level of
