@@ -19,8 +19,9 @@ const int BLOCKS_MINIMUM = 2 * BLOCK;
 // No part of the blocks shared out is smaller than this many positions
 // (as the filter passes).
 const long long PARALLEL_BLOCKS_MINIMUM = 1 << 14;
-// Blocks between two checks for an interruption, on any thread
-// (interruption.h): as many positions as a check between scales covers.
+// Blocks between two checks for an interruption, on any thread, in
+// vectors long enough for the whole passes to check between scales
+// (interruption.h).
 const int BLOCKS_PER_CHECK = 16;
 
 // The doubles each of a block's buffers holds.
@@ -110,7 +111,7 @@ void runBlocks(const Region& x, const Region& wx, int d, const TransformFilters&
     const BlockBuffers buffers = buffersOf(scratch, bufferLength(n, taps, filters.L));
     int blocks = 0;
     for (int a = first; a < end;) {
-        if (++blocks % BLOCKS_PER_CHECK == 0 && interruptRequested()) return;
+        if (++blocks % BLOCKS_PER_CHECK == 0 && interruptRequestedWithin(n)) return;
         const int b = end - a < BLOCK ? end : a + BLOCK;
         if (direction > 0) {
             forwardBlock(x, wx, d, filters, a, b, buffers);
@@ -143,7 +144,7 @@ void vectorScalesByBlocks(const Region& x, const Region& wx, int d, const Transf
         const int most = workers->count < pool->size() ? workers->count : pool->size();
         while (threads < most && blocksServe(n, taps, filters.L, workers->scratch[threads])) ++threads;
     }
-    const int blocks = (n + BLOCK - 1) / BLOCK;
+    const int blocks = n / BLOCK + (n % BLOCK != 0);
     const int parts = threads < 2 ? 1
                                   : sharedParts(threads, static_cast<long long>(n) * (filters.L + 2),
                                                 PARALLEL_BLOCKS_MINIMUM, blocks, SWEEP_PARTS_PER_THREAD);

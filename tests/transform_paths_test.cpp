@@ -61,13 +61,15 @@ struct DriverRun {
     std::string console;
 };
 
-DriverRun runDriver(const std::vector<int>& dims, int numDims, const int sizes[4], int L, Preparation setup) {
+DriverRun runDriver(const std::vector<int>& dims, int numDims, const int sizes[4], int L, Preparation setup,
+                    int threads = 1) {
     const std::vector<double> qmf = {0.48, 0.84, 0.22, -0.13, 0.05, 0.02};
     DriverRun run;
     ConsoleCapture console;
     Values x = patternedValues(static_cast<int>(countOf(sizes)), 11u, -1.0, 1.0);
     NdimData xView = denseView(x, numDims, sizes);
     auto forward = makeVantel(dims, qmf, L, false);
+    forward->setThreads(threads);
     EXPECT_EQ(sizeAs(setup, *forward, xView, 1, false), 0);
     run.wx.assign(countOf(forward->wxSize), 0.0);
     NdimData wxView = denseView(run.wx, numDims, forward->wxSize);
@@ -75,6 +77,7 @@ DriverRun runDriver(const std::vector<int>& dims, int numDims, const int sizes[4
     run.forwardPaths = forward->pathsTaken();
 
     auto backward = makeVantel(dims, qmf, L, false);
+    backward->setThreads(threads);
     EXPECT_EQ(sizeAs(setup, *backward, wxView, -1, false), 0);
     run.x.assign(x.size(), 0.0);
     NdimData backView = denseView(run.x, numDims, sizes);
@@ -152,32 +155,37 @@ TEST(TransformPaths, ScalesByStripesGiveThePlainPathsBits) {
 
 // One long vector, its scales by blocks of 2048 positions where the taps'
 // reach over all scales (6 taps: 5 times 2^L - 1) is at most a quarter of
-// it; the first and last blocks read around the wrap.
+// it; the first and last blocks read around the wrap. With threads, parts
+// of neighbouring blocks are shared out (at least 16384 positions each):
+// the single slice is then transformed as a slice, not as a group.
 struct BlockCase {
     const char* what;
     int numDims;
     int sizes[4];
     std::vector<int> dims;
     int L;
-    bool byBlocks;
+    int threads;
+    unsigned paths;
 };
 
+const unsigned kGroupByBlocks = FAST_GROUP_1D | VECTOR_BLOCKS_1D;
+
 const BlockCase kBlockCases[] = {
-    {"a row, a short last block", 2, {1, 5000, 1, 1}, {1}, 2, true},
-    {"a column of two blocks", 2, {4096, 1, 1, 1}, {0}, 1, true},
-    {"taps reaching a quarter of the column", 2, {5120, 1, 1, 1}, {0}, 8, true},
-    {"taps reaching beyond a quarter", 2, {5120, 1, 1, 1}, {0}, 9, false},
-    {"too short for blocks", 2, {1, 4092, 1, 1}, {1}, 2, false},
-    {"along the third dimension", 3, {1, 1, 6000, 1}, {2}, 3, true},
+    {"a row, a short last block", 2, {1, 5000, 1, 1}, {1}, 2, 1, kGroupByBlocks},
+    {"a column of two blocks", 2, {4096, 1, 1, 1}, {0}, 1, 1, kGroupByBlocks},
+    {"taps reaching a quarter of the column", 2, {5120, 1, 1, 1}, {0}, 8, 1, kGroupByBlocks},
+    {"taps reaching beyond a quarter", 2, {5120, 1, 1, 1}, {0}, 9, 1, FAST_GROUP_1D},
+    {"too short for blocks", 2, {1, 4092, 1, 1}, {1}, 2, 1, FAST_GROUP_1D},
+    {"along the third dimension", 3, {1, 1, 6000, 1}, {2}, 3, 1, kGroupByBlocks},
+    {"a long row shared by three threads", 2, {1, 69632, 1, 1}, {1}, 4, 3, FAST_SLICE_1D | VECTOR_BLOCKS_1D},
 };
 
 TEST(TransformPaths, ScalesByBlocksGiveThePlainPathsBits) {
     for (const BlockCase& c : kBlockCases) {
         SCOPED_TRACE(c.what);
-        const DriverRun fast = runDriver(c.dims, c.numDims, c.sizes, c.L, Preparation::Default);
-        const unsigned paths = FAST_GROUP_1D | (c.byBlocks ? VECTOR_BLOCKS_1D : 0u);
-        EXPECT_EQ(fast.forwardPaths, paths);
-        EXPECT_EQ(fast.backwardPaths, paths);
+        const DriverRun fast = runDriver(c.dims, c.numDims, c.sizes, c.L, Preparation::Default, c.threads);
+        EXPECT_EQ(fast.forwardPaths, c.paths);
+        EXPECT_EQ(fast.backwardPaths, c.paths);
         const DriverRun plain = runDriver(c.dims, c.numDims, c.sizes, c.L, Preparation::PlainOnly);
         EXPECT_EQ(plain.forwardPaths, PLAIN_SLICE);
         EXPECT_TRUE(sameBits(plain.wx, fast.wx));
@@ -225,6 +233,17 @@ TEST(TransformPaths, TheSolversTakeStripesWithThePlainPathsBits) {
     const SolverShape shape = {"WidePlane2d", 2, {80, 72, 1, 1}, {0, 1}, 2};
     const SolverRun fast = runSolvers(shape, Preparation::Default);
     EXPECT_EQ(fast.paths, FAST_SLICE_2D | STRIPED_SCALES_2D);
+    const SolverRun plain = runSolvers(shape, Preparation::PlainOnly);
+    EXPECT_EQ(plain.paths, PLAIN_SLICE);
+    EXPECT_TRUE(sameBits(plain.thresholded, fast.thresholded));
+    EXPECT_TRUE(sameBits(plain.inverted, fast.inverted));
+}
+
+// A signal long enough for its scales to go by blocks in the solvers.
+TEST(TransformPaths, TheSolversTakeBlocksWithThePlainPathsBits) {
+    const SolverShape shape = {"LongSignal2d", 2, {1, 6144, 1, 1}, {1}, 2};
+    const SolverRun fast = runSolvers(shape, Preparation::Default);
+    EXPECT_NE(fast.paths & VECTOR_BLOCKS_1D, 0u);
     const SolverRun plain = runSolvers(shape, Preparation::PlainOnly);
     EXPECT_EQ(plain.paths, PLAIN_SLICE);
     EXPECT_TRUE(sameBits(plain.thresholded, fast.thresholded));
