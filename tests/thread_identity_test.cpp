@@ -40,6 +40,8 @@ const TransformCase kTransformCases[] = {
     {4, {8, 16, 8, 40}, {1}, 0},      // no scale: a copy
     {4, {8, 32, 4, 16}, {1, 3}, 2},   // two dimensions of a 4-D array
     {2, {3, 8192, 1, 1}, {1}, 3},     // few long slices
+    {2, {9, 4096, 1, 1}, {1}, 2},     // nine rows: too few to chunk at cache lines
+    {2, {100, 1024, 1, 1}, {1}, 3},   // rows chunked at the cache lines of wx
     {2, {8, 32768, 1, 1}, {1}, 4},    // one group of eight: passes shared by positions
     {2, {1, 131072, 1, 1}, {1}, 3},   // one long row: scales by blocks, shared out
     {2, {100000, 1, 1, 1}, {0}, 5},   // one long column, a short last block

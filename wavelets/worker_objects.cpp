@@ -2,6 +2,7 @@
 // worker threads compute in (each with one-slice buffers and scratch of its
 // own), and the driver over chunks of slices.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "../core/allocation.h"
@@ -23,6 +24,11 @@ const long long PARALLEL_TRANSFORM_MINIMUM = 1 << 16;
 // Neighbouring one-dimensional slices transformed together (as the
 // one-thread driver does).
 const int GROUP_WIDTH = 64;
+
+// A cache line (64 bytes on the processors this is tuned on), in bytes and
+// in doubles.
+const std::uintptr_t LINE_BYTES = 64;
+const int LINE_DOUBLES = 8;
 
 template <class T>
 vectorData<T>* copyVector(const vectorData<T>* source) {
@@ -157,14 +163,37 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
     }
     const int workers = prepareWorkers(std::min(threads->size(), numSlices));
     if (workers < 2) return false;
-    // A few chunks per worker, of neighbouring slices each.
-    const int chunks = std::min(numSlices, 4 * workers);
+    // A few chunks per worker, of neighbouring slices each. Slices grouped
+    // along a dimension where wx has step 1 are chunked at the cache lines
+    // of wx, so that no two threads share a line of it: in one run (15
+    // cores), 1024 x 1024 along dimension 2 took 0.8 (forward) and 0.9
+    // (backward) of the time in chunks cut anywhere, and 1.3 backward in
+    // chunks cut at the lines of x.
+    const int e = (dims->size == 1 && L >= 1) ? groupDimension() : -1;
+    int unit = 1;
+    int offset = 0;
+    if (e >= 0 && wx.steps[e] == 1) {
+        unit = LINE_DOUBLES;
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(wx.data);
+        offset = static_cast<int>((LINE_BYTES - address % LINE_BYTES) % LINE_BYTES / sizeof(double)) % unit;
+    }
+    int units = (numSlices - offset + unit - 1) / unit;
+    if (units < workers) {
+        // Too few slices to chunk by lines.
+        unit = 1;
+        offset = 0;
+        units = numSlices;
+    }
+    const int chunks = std::min(units, 4 * workers);
+    const auto start = [&](int chunk) {
+        if (chunk == 0) return 0;
+        if (chunk == chunks) return numSlices;
+        return offset + static_cast<int>(static_cast<long long>(units) * chunk / chunks) * unit;
+    };
     threads->forEach(
         chunks,
         [&](int chunk, int worker) {
-            const int first = static_cast<int>(static_cast<long long>(numSlices) * chunk / chunks);
-            const int end = static_cast<int>(static_cast<long long>(numSlices) * (chunk + 1) / chunks);
-            workerObject(worker).transformSlices(x, wx, direction, first, end);
+            workerObject(worker).transformSlices(x, wx, direction, start(chunk), start(chunk + 1));
         },
         workers);
     return true;
