@@ -20,6 +20,12 @@ const int REACH_SHARE = 2;
 // No part of a shared scale is smaller than this many outputs.
 const long long PARALLEL_STRIPES_MINIMUM = 1 << 14;
 
+// Parts per thread of a shared scale: in one run (15 cores), 1024 x 1024
+// along both dimensions took 0.85 (forward) and 0.82 (backward) of the
+// time in one part per thread, where a thread the system runs late holds
+// up the whole scale.
+const int STRIPE_PARTS_PER_THREAD = 4;
+
 // `columns` columns of 2 n0 lanes at step 1 (the low outputs of the pass
 // along d0 in lanes 0 .. n0-1, the high ones after them).
 Region stripeRegion(double* data, int d0, int d1, int n0, int columns) {
@@ -84,8 +90,9 @@ bool scaleServed(int n0, int n1, int reach, std::size_t capacity) {
 // parts of neighbouring positions shared among the active pool's threads
 // when there is enough work, each part with its own scratch and in stripes
 // of equal widths up to STRIPE_WIDTH. The parts, not the stripes, are
-// shared out: on 15 threads, 32 stripes of 1024 positions take three
-// rounds of stripes, 15 parts of 68 or 69 positions the time of 2.13.
+// shared out, so that parts of neighbouring positions balance the threads
+// however the stripes fall (on 15 threads, 32 stripes of 1024 positions
+// would take three rounds).
 template <class Stripe>
 void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
     const PassWorkers* workers = activePassWorkers();
@@ -93,7 +100,8 @@ void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
     int threads = 1;
     if (workers != nullptr && pool != nullptr) threads = workers->count < pool->size() ? workers->count : pool->size();
     const long long outputs = 2LL * n0 * n1;
-    const int parts = threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, 1);
+    const int parts =
+        threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, STRIPE_PARTS_PER_THREAD);
     const auto stripesOf = [&](int first, int end, const PassScratch& own) {
         const int length = end - first;
         const int stripes = (length + STRIPE_WIDTH - 1) / STRIPE_WIDTH;
