@@ -1,18 +1,15 @@
-// How far the taps of the scales reach: what the transforms taken block by
-// block (vector_blocks.h, lane_blocks.h) form beyond a block.
+// How far the taps of the scales reach: what a transform taken block by
+// block (vector_blocks.h) forms beyond a block.
 #ifndef VANTEL_FAST_TRANSFORM_SCALE_REACH_H
 #define VANTEL_FAST_TRANSFORM_SCALE_REACH_H
 
 #include "../wavelets/dilated_convolution.h"
 
-// Positions tap taps-1 of scale j lies from tap 0: (taps - 1) times its
-// dilation.
-inline int scaleReach(int taps, int scale) { return (taps - 1) * dilationOfScale(scale); }
-
-// The reach of scales first .. last together.
-inline int scalesReach(int taps, int first, int last) {
+// The reach of the taps of scales 1 .. L together: at scale j, tap taps-1
+// lies (taps - 1) times its dilation from tap 0.
+inline int scalesReach(int taps, int L) {
     int reach = 0;
-    for (int j = first; j <= last; ++j) reach += scaleReach(taps, j);
+    for (int j = 1; j <= L; ++j) reach += (taps - 1) * dilationOfScale(j);
     return reach;
 }
 

@@ -26,7 +26,7 @@ const int BLOCKS_PER_CHECK = 16;
 
 // The doubles each of a block's buffers holds.
 long long bufferLength(int n, int taps, int L) {
-    return static_cast<long long>(n < BLOCK ? n : BLOCK) + scalesReach(taps, 1, L);
+    return static_cast<long long>(n < BLOCK ? n : BLOCK) + scalesReach(taps, L);
 }
 
 // The buffers of one thread, from its scratch: two for the approximations
@@ -60,11 +60,10 @@ void forwardBlock(const Region& x, const Region& wx, int d, const TransformFilte
     const int taps = filters.forward.taps;
     const Offset ws = wx.steps[d];
     const int m = end - first;
-    int beyond = scalesReach(taps, 1, L);
+    int beyond = scalesReach(taps, L);
     const double* in = stretchOf(x.data, x.steps[d], n, first, m + beyond, b.approximation[0]);
     for (int j = 1; j <= L; ++j) {
-        beyond -= scaleReach(taps, j);
-        tapOffsets(n, dilationOfScale(j), taps, b.offsets);
+        beyond -= tapOffsets(n, dilationOfScale(j), taps, b.offsets);
         double* high = wx.data + (static_cast<Offset>(j) * n + first) * ws;
         if (j == L) {
             analysisAlong(in, m, b.offsets, filters.forward, wx.data + first * ws, ws, high, ws);
@@ -86,7 +85,7 @@ void backwardBlock(const Region& x, const Region& wx, int d, const TransformFilt
     const int taps = filters.backward.taps;
     const Offset ws = wx.steps[d];
     const int m = end - first;
-    int behind = scalesReach(taps, 1, L);
+    int behind = scalesReach(taps, L);
     const double* low = stretchOf(wx.data, ws, n, first - behind, m + behind, b.approximation[0]);
     for (int j = L; j >= 1; --j) {
         const double* band = wx.data + static_cast<Offset>(j) * n * ws;

@@ -8,6 +8,7 @@
 #include "../core/allocation.h"
 #include "../core/interruption.h"
 #include "../core/memory_ranges.h"
+#include "../core/view_parts.h"
 #include "slice_groups.h"
 #include "vantel.h"
 
@@ -28,7 +29,7 @@ const int GROUP_WIDTH = 64;
 // A cache line (64 bytes on the processors this is tuned on), in bytes and
 // in doubles.
 const std::uintptr_t LINE_BYTES = 64;
-const int LINE_DOUBLES = 8;
+const int LINE_DOUBLES = static_cast<int>(LINE_BYTES / sizeof(double));
 
 template <class T>
 vectorData<T>* copyVector(const vectorData<T>* source) {
@@ -188,7 +189,7 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
     const auto start = [&](int chunk) {
         if (chunk == 0) return 0;
         if (chunk == chunks) return numSlices;
-        return offset + static_cast<int>(static_cast<long long>(units) * chunk / chunks) * unit;
+        return offset + partStart(units, chunk, chunks) * unit;
     };
     threads->forEach(
         chunks,
