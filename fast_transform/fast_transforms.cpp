@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "../core/interruption.h"
+#include "../core/scale_schedule.h"
 #include "stripe_passes.h"
 #include "vector_blocks.h"
-#include "../wavelets/dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
     Region result;

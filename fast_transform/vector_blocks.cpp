@@ -3,7 +3,7 @@
 #include "../core/interruption.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
-#include "../wavelets/dilated_convolution.h"
+#include "../core/scale_schedule.h"
 #include "scale_reach.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "dilated_convolution.h"
 
-#include <cmath>
-
 #include "../core/console.h"
 
 // Tap positions advance by (dilation mod N) and wrap by comparison, so that
@@ -57,5 +55,3 @@ void synthesisPair(const vectorData<double>& lo, const vectorData<double>& hi, v
         out[i] = sum;
     }
 }
-
-int dilationOfScale(int scale) { return static_cast<int>(std::pow(2.0, scale - 1.0)); }

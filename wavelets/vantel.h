@@ -14,8 +14,8 @@
 #include "../core/thread_pool.h"
 #include "../core/vector_data.h"
 #include "../fast_transform/fast_transforms.h"
-#include "../fast_transform/transform_paths.h"
 #include "../fast_transform/transform_scratch.h"
+#include "transform_paths.h"
 
 class SolverDiagnostics;
 

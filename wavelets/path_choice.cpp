@@ -34,9 +34,9 @@
 #include "../core/interruption.h"
 #include "../core/memory_ranges.h"
 #include "../core/work_bounds.h"
-#include "../wavelets/slice_groups.h"
+#include "slice_groups.h"
 #include "transform_paths.h"
-#include "../wavelets/vantel.h"
+#include "vantel.h"
 
 namespace {
 
