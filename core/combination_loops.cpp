@@ -2,23 +2,17 @@
 
 #include <cstddef>
 
+#include "loop_support.h"
 #include "memory_ranges.h"
+#include "thread_policy.h"
 #include "thread_pool.h"
 #include "view_parts.h"
 
-// The loops have no dependence between elements: a target that is also an
-// operand is read and written at the same position only.
-#if defined(__clang__)
-#define VANTEL_INDEPENDENT_ITERATIONS _Pragma("clang loop vectorize(assume_safety)")
-#elif defined(__GNUC__)
-#define VANTEL_INDEPENDENT_ITERATIONS _Pragma("GCC ivdep")
-#else
-#define VANTEL_INDEPENDENT_ITERATIONS
-#endif
+// The loops have no dependence between elements (VANTEL_INDEPENDENT_ITERATIONS):
+// a target that is also an operand is read and written at the same position
+// only.
 
 namespace {
-
-typedef std::ptrdiff_t Offset;
 
 // Target, up to 8 operands, thresholds.
 const int MAX_VIEWS = 10;
@@ -141,12 +135,6 @@ bool flatLayout(const NdimData* const* views, int count, const int* dims, int di
     }
     return true;
 }
-
-// No part of a shared sweep is smaller than this, and sweeps of fewer than
-// four times as many elements stay on the calling thread: in the sweep
-// cases of the benchmark, 65,536 doubles in two parts took longer than on
-// one thread, 262,144 in eight took half the time.
-const int PARALLEL_SWEEP_MINIMUM = 1 << 15;
 
 }  // namespace
 

@@ -4,14 +4,13 @@
 // ACROSS_SYNTHESIS: powers of two) declared before, and
 // VANTEL_KERNEL_TARGET set to the attribute that compiles a function for
 // that instruction set (empty for the build's own target). Not a header of
-// its own: no include guard, no includes.
+// its own: no include guard, no includes (Offset comes from
+// core/loop_support.h, through filter_kernels.cpp).
 //
 // Blocks have a width fixed at compile time, so that the compiler keeps the
 // sums of a block in vector registers; the sums of different outputs are
 // independent, which is all the vectorisation uses, so any width gives the
 // same bits.
-
-typedef std::ptrdiff_t Offset;
 
 // Positions ahead whose rows are asked for, in vectors long enough for
 // their rows to leave the caches between scales (measured: synthesis gains;

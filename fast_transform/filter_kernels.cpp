@@ -20,8 +20,6 @@
 
 namespace {
 
-typedef std::ptrdiff_t Offset;
-
 struct KernelSet {
     void (*analysisAlong)(const double*, int, const int*, const FilterPair&, double*, std::ptrdiff_t, double*,
                           std::ptrdiff_t);

@@ -1,12 +1,11 @@
 #include "stripe_passes.h"
 
+#include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
 #include "../core/work_bounds.h"
 
 namespace {
-
-typedef std::ptrdiff_t Offset;
 
 // Output positions along d1 per stripe: wide enough that the columns
 // recomputed for the taps' reach stay a small share at fine scales, narrow
@@ -16,15 +15,6 @@ const int STRIPE_WIDTH = 32;
 // Scales whose taps reach this share of n1 or more are not taken by stripes:
 // most columns would be computed twice.
 const int REACH_SHARE = 2;
-
-// No part of a shared scale is smaller than this many outputs.
-const long long PARALLEL_STRIPES_MINIMUM = 1 << 14;
-
-// Parts per thread of a shared scale: in one run (15 cores), 1024 x 1024
-// along both dimensions took 0.85 (forward) and 0.82 (backward) of the
-// time in one part per thread, where a thread the system runs late holds
-// up the whole scale.
-const int STRIPE_PARTS_PER_THREAD = 4;
 
 // `columns` columns of 2 n0 lanes at step 1 (the low outputs of the pass
 // along d0 in lanes 0 .. n0-1, the high ones after them).

@@ -18,6 +18,7 @@
 #include "../core/gauss_inversion.h"
 #include "../core/interruption.h"
 #include "../core/ndim_data_operations.h"
+#include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
 #include "../core/work_bounds.h"
@@ -54,18 +55,6 @@ void mixSources(const NdimData& mix, const NdimData& proxInput, const vectorData
         (1.0 * xb + c[k] * bk).computeTo(xb);
     }
 }
-
-// A group buffer restricted to its first `count` slices along `along`.
-NdimData groupPart(const NdimData& buffer, int count, int along) {
-    int sizes[NdimData::MAX_DIMS];
-    for (int k = 0; k < NdimData::MAX_DIMS; ++k) sizes[k] = buffer.sizes[k];
-    if (along >= 0) sizes[along] = count;
-    return NdimData::borrow(buffer.data, buffer.numDims, sizes, buffer.steps);
-}
-
-// No stretch of a shared primal step covers fewer doubles of proximal
-// arguments than this (as the sweeps of the combination engine).
-const long long PARALLEL_MIXING_MINIMUM = 1 << 15;
 
 // The primal step of a group of sources side by side (source_mixing.h),
 // with the same sums as mixSources and the two passes after it.
@@ -346,10 +335,10 @@ private:
     // A group buffer restricted to the group's sources, or the object's
     // one-slice buffer.
     NdimData xbOf(int count, const DualScratch& d) const {
-        return groups_.grouped() ? groupPart(*d.xb, count, groups_.along) : d.object->get_current_x_slice();
+        return groups_.grouped() ? viewPart(*d.xb, groups_.along, 0, count) : d.object->get_current_x_slice();
     }
     NdimData wbOf(int count, const DualScratch& d) const {
-        return groups_.grouped() ? groupPart(*d.wb, count, groups_.along) : d.object->get_current_wx_slice();
+        return groups_.grouped() ? viewPart(*d.wb, groups_.along, 0, count) : d.object->get_current_wx_slice();
     }
 
     void dualStep(int i, int count, bool first, const DualScratch& d) {

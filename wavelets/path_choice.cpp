@@ -40,9 +40,6 @@
 
 namespace {
 
-// Neighbouring one-dimensional slices transformed together: enough to read
-// whole cache lines across them, few enough to stay in the caches.
-const int SLAB_WIDTH = 64;
 // The most memory, in doubles, a group's intermediate approximation takes
 // is WORK_BLOCK_DOUBLES_MAXIMUM; one slice always fits.
 
@@ -116,7 +113,7 @@ void Vantel::allocateScratch() {
         const int d = (*dims)[0];
         const int e = neighbourDimension(xSize, d);
         const std::size_t n = static_cast<std::size_t>(xSize[d]);
-        std::size_t width = e < 0 ? 1 : static_cast<std::size_t>(minimum(SLAB_WIDTH, xSize[e]));
+        std::size_t width = e < 0 ? 1 : static_cast<std::size_t>(minimum(GROUP_WIDTH, xSize[e]));
         // Groups narrow for long vectors rather than take much memory.
         if (width > 1 && width * n > WORK_BLOCK_DOUBLES_MAXIMUM) {
             width = n < WORK_BLOCK_DOUBLES_MAXIMUM ? WORK_BLOCK_DOUBLES_MAXIMUM / n : 1;
@@ -144,7 +141,7 @@ bool Vantel::fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int di
 
 // A group that is not taken at once goes slice by slice, and each slice
 // records its own path.
-bool Vantel::fastSlab1D(const NdimData& x, const NdimData& wx, int direction) {
+bool Vantel::fastGroup1D(const NdimData& x, const NdimData& wx, int direction) {
     if (plainPathOnly_ || !tryFastGroup1D(x, wx, direction)) return false;
     recordPath(FAST_GROUP_1D);
     return true;
@@ -263,7 +260,7 @@ int Vantel::groupWidth(int limit) const {
 }
 
 void Vantel::transformGroup(NdimData& x, NdimData& wx, int direction, int along) {
-    if (along >= 0 && fastSlab1D(x, wx, direction)) return;
+    if (along >= 0 && fastGroup1D(x, wx, direction)) return;
     const int count = along >= 0 ? x.sizes[along] : 1;
     for (int lane = 0; lane < count; ++lane) {
         NdimData xs = groupLane(x, lane, along);
@@ -279,7 +276,7 @@ bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
     }
     if (!separate(regionOf(x), regionOf(wx))) return false;
     const int e = groupDimension();
-    const int width = groupWidth(SLAB_WIDTH);
+    const int width = groupWidth(GROUP_WIDTH);
     // Slices are numbered with the coordinate along e fastest, so a run of
     // consecutive slices lies side by side along e.
     for (int s = 0; s < numSlices;) {
@@ -288,7 +285,7 @@ bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
         const int count = e < 0 ? 1 : minimum(width, xSize[e] - s % xSize[e]);
         const NdimData xs = sliceGroup(x, *dims, s, count, e);
         const NdimData ws = sliceGroup(wx, *dims, s, count, e);
-        if (!fastSlab1D(xs, ws, direction)) return false;
+        if (!fastGroup1D(xs, ws, direction)) return false;
         s += count;
     }
     return true;

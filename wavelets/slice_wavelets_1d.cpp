@@ -1,6 +1,7 @@
 // Multi-scale transform of one slice along its single wavelet dimension.
 // Band 0 holds the approximation after L scales, band j the detail of scale j.
 #include "../core/interruption.h"
+#include "../core/scale_schedule.h"
 #include "dilated_convolution.h"
 #include "vantel.h"
 
@@ -14,14 +15,13 @@ NdimData& Vantel::sliceWavelets_1D(NdimData& xSlice, NdimData& wxSlice, const in
     if (fastSlice1D(xv, wv, xSlice, wxSlice, direction)) return direction > 0 ? wxSlice : xSlice;
 
     if (direction > 0) {
-        // The approximation alternates between band 0 and t so that no scale
-        // reads what it writes and scale L ends in band 0.
+        // The homes of the approximation (scale_schedule.h).
         vectorData<double>* approx[2] = {&w0, &t};
         for (int j = 1; j <= L; ++j) {
             if (interruptRequestedWithin(n)) return wxSlice;
-            vectorData<double> band = wv.getSubvector(j * n, n);
-            vectorData<double>& out = *approx[(j + L) % 2];
-            const vectorData<double>& in = (j == 1) ? xv : *approx[(j + L + 1) % 2];
+            vectorData<double> band = wv.getSubvector(bandStart(j, n), n);
+            vectorData<double>& out = *approx[forwardOutHome(j, L)];
+            const vectorData<double>& in = (j == 1) ? xv : *approx[forwardInHome(j, L)];
             analysisPair(in, out, band, *forwardLowPass, *forwardHighPass, dilationOfScale(j));
         }
         return wxSlice;
@@ -31,9 +31,9 @@ NdimData& Vantel::sliceWavelets_1D(NdimData& xSlice, NdimData& wxSlice, const in
     vectorData<double>* approx[2] = {&xv, &t};
     for (int j = L; j >= 1; --j) {
         if (interruptRequestedWithin(n)) return xSlice;
-        vectorData<double> band = wv.getSubvector(j * n, n);
-        const vectorData<double>& lowIn = (j == L) ? w0 : *approx[j % 2];
-        vectorData<double>& out = *approx[(j + 1) % 2];
+        vectorData<double> band = wv.getSubvector(bandStart(j, n), n);
+        const vectorData<double>& lowIn = (j == L) ? w0 : *approx[backwardInHome(j)];
+        vectorData<double>& out = *approx[backwardOutHome(j)];
         synthesisPair(lowIn, band, out, *backwardLowPass, *backwardHighPass, dilationOfScale(j));
     }
     return xSlice;

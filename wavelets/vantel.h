@@ -203,7 +203,7 @@ private:
     bool fastWavelets1D(NdimData& x, NdimData& wx, int direction);
     // One wavelet dimension: a group of neighbouring slices along one other
     // dimension (slice_groups.h) at once, when it fits.
-    bool fastSlab1D(const NdimData& x, const NdimData& wx, int direction);
+    bool fastGroup1D(const NdimData& x, const NdimData& wx, int direction);
     bool tryFastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
                         const NdimData& wxSlice, int direction);
     bool tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction);

@@ -8,23 +8,12 @@
 #include "../core/allocation.h"
 #include "../core/interruption.h"
 #include "../core/memory_ranges.h"
+#include "../core/thread_policy.h"
 #include "../core/view_parts.h"
 #include "slice_groups.h"
 #include "vantel.h"
 
 namespace {
-
-// The most threads a pool starts, whatever is asked for.
-const int MAX_THREADS = 256;
-
-// Arrays below this many doubles (direct and wavelet domain together) are
-// transformed on the calling thread: the hand-over costs more than the
-// threads gain (see the thread-count cases of the benchmark).
-const long long PARALLEL_TRANSFORM_MINIMUM = 1 << 16;
-
-// Neighbouring one-dimensional slices transformed together (as the
-// one-thread driver does).
-const int GROUP_WIDTH = 64;
 
 // A cache line (64 bytes on the processors this is tuned on), in bytes and
 // in doubles.
@@ -164,12 +153,11 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
     }
     const int workers = prepareWorkers(std::min(threads->size(), numSlices));
     if (workers < 2) return false;
-    // A few chunks per worker, of neighbouring slices each. Slices grouped
+    // CHUNKS_PER_WORKER chunks per worker, of neighbouring slices each. Slices grouped
     // along a dimension where wx has step 1 are chunked at the cache lines
-    // of wx, so that no two threads share a line of it: in one run (15
-    // cores), 1024 x 1024 along dimension 2 took 0.8 (forward) and 0.9
-    // (backward) of the time in chunks cut anywhere, and 1.3 backward in
-    // chunks cut at the lines of x.
+    // of wx, so that no two threads write to one line of it (wx, the larger
+    // array, is the one whose shared lines cost; case threads/1024x1024 dim 2
+    // of the benchmark).
     const int e = (dims->size == 1 && L >= 1) ? groupDimension() : -1;
     int unit = 1;
     int offset = 0;
@@ -185,7 +173,7 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
         offset = 0;
         units = numSlices;
     }
-    const int chunks = std::min(units, 4 * workers);
+    const int chunks = std::min(units, CHUNKS_PER_WORKER * workers);
     const auto start = [&](int chunk) {
         if (chunk == 0) return 0;
         if (chunk == chunks) return numSlices;
@@ -216,13 +204,11 @@ int Vantel::prepareSolverWorkers(long long work, bool fewerSlicesThanThreads,
 }
 
 void Vantel::forEachChunk(int units, int workers, const std::function<void(int, int, int)>& f) {
-    const int chunks = std::min(units, 4 * workers);
+    const int chunks = std::min(units, CHUNKS_PER_WORKER * workers);
     pool()->forEach(
         chunks,
         [&](int chunk, int worker) {
-            const int first = static_cast<int>(static_cast<long long>(units) * chunk / chunks);
-            const int end = static_cast<int>(static_cast<long long>(units) * (chunk + 1) / chunks);
-            f(first, end, worker);
+            f(partStart(units, chunk, chunks), partStart(units, chunk + 1, chunks), worker);
         },
         workers);
 }

@@ -3,7 +3,8 @@
 # then solvers, then the host layer mex; a room includes only its own
 # headers and those of rooms below it. Also: no host header below mex; no
 # member of Vantel defined outside wavelets/ but the two solver methods in
-# solvers/; no thread limit written as a literal outside the thread policy.
+# solvers/; no thread limit defined, or written as a literal, outside the
+# thread policy (core/thread_policy.h).
 # Prints every breach and fails when there is one.
 # Usage: check-layers.sh [root]   (default: the checkout this script is in)
 root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
@@ -56,6 +57,16 @@ while read -r hit; do
     esac
 done < <(grep -nE '^[A-Za-z].*(^|[^:A-Za-z_])Vantel::~?[A-Za-z_]+[[:space:]]*\(' \
              $(find core fast_transform solvers mex -type f) | grep -vE '^[^:]*:[0-9]+:[[:space:]]*//')
+# Thread limits: defined in core/thread_policy.h alone, never a literal in
+# a sharing of work.
+policy=core/thread_policy.h
+while read -r hit; do
+    case "$hit" in
+        "$policy":*) ;;
+        *) breach "$hit: a thread limit outside $policy" ;;
+    esac
+done < <(grep -nE '(PARALLEL_[A-Z_]*|[A-Z_]*PARTS_PER_THREAD|[A-Z_]*PER_WORKER|MAX_THREADS|THREAD_COUNT_[A-Z_]*)[[:space:]]*=[^=]|"VANTEL_NUM_THREADS"|sharedParts\([^;]*,[[:space:]]*[0-9]|[0-9][[:space:]]*\*[[:space:]]*(workers|threads)\b' \
+             $(find core fast_transform wavelets solvers mex -type f))
 if [ "$failures" -gt 0 ]; then
     echo "$failures breach(es) of the room rule"
     exit 1
