@@ -256,7 +256,7 @@ struct GroupBuffers {
 // buffers. The calling thread's are the call's own; every extra thread has
 // a set of its own.
 struct DualScratch {
-    Vantel* object;
+    SliceWorker* object;
     NdimData* xb;
     NdimData* wb;
     std::unique_ptr<NdimData> ownXb;
@@ -264,7 +264,7 @@ struct DualScratch {
 
     // A worker's set like that of the calling thread; false when it cannot
     // be had.
-    bool makeLike(Vantel& worker, const DualScratch& first) {
+    bool makeLike(SliceWorker& worker, const DualScratch& first) {
         object = &worker;
         xb = nullptr;
         wb = nullptr;
@@ -342,7 +342,7 @@ private:
     }
 
     void dualStep(int i, int count, bool first, const DualScratch& d) {
-        Vantel& object = *d.object;
+        SliceWorker& object = *d.object;
         NdimData s = dualGroup(S_, i, count);
         NdimData u = dualGroup(arrays_.dual, i, count);
         NdimData b = dualGroup(arrays_.proxInput, i, count);
@@ -510,10 +510,10 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     // of sources go to the threads, each with an object and one set of group
     // buffers of its own (those that cannot be had mean fewer threads).
     std::vector<std::unique_ptr<DualScratch>> dualWorkers;
-    dualWorkers.emplace_back(new DualScratch{this, buffers.xb.get(), buffers.wb.get(), nullptr, nullptr});
+    dualWorkers.emplace_back(new DualScratch{&worker(0), buffers.xb.get(), buffers.wb.get(), nullptr, nullptr});
     // One group (neighbouring sources transformed together) leaves nothing to share.
     const bool severalGroups = groups.countFrom(0, groups.width) < numSlices;
-    if (severalGroups) prepareSolverWorkers(static_cast<long long>(arrays.dual.numel), true, [&](Vantel& worker) {
+    if (severalGroups) prepareSolverWorkers(static_cast<long long>(arrays.dual.numel), true, [&](SliceWorker& worker) {
         std::unique_ptr<DualScratch> made(new (std::nothrow) DualScratch());
         if (!made || !made->makeLike(worker, *dualWorkers[0])) return false;
         dualWorkers.push_back(std::move(made));

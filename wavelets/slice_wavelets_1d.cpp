@@ -6,13 +6,17 @@
 #include "vantel.h"
 
 NdimData& Vantel::sliceWavelets_1D(NdimData& xSlice, NdimData& wxSlice, const int& direction) {
+    return slice1D(ownWorkspace(), xSlice, wxSlice, direction);
+}
+
+NdimData& Vantel::slice1D(const SliceWorkspace& ws, NdimData& xSlice, NdimData& wxSlice, int direction) {
     const int d = (*dims)[0];
     vectorData<double> xv = xSlice.getVector(d, 0);
     vectorData<double> wv = wxSlice.getVector(d, 0);
     const int n = xv.size;
     vectorData<double> w0 = wv.getSubvector(0, n);
-    vectorData<double> t = internal_work->getVector(d, 0).getSubvector(0, n);
-    if (fastSlice1D(xv, wv, xSlice, wxSlice, direction)) return direction > 0 ? wxSlice : xSlice;
+    vectorData<double> t = ws.work->getVector(d, 0).getSubvector(0, n);
+    if (fastSlice1D(ws, xv, wv, xSlice, wxSlice, direction)) return direction > 0 ? wxSlice : xSlice;
 
     if (direction > 0) {
         // The homes of the approximation (scale_schedule.h).

@@ -44,16 +44,20 @@ void synthesisPass(const NdimData& lo, const NdimData& hi, const NdimData& out, 
 }  // namespace
 
 NdimData& Vantel::sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const int& direction) {
+    return slice2D(ownWorkspace(), xSlice, wxSlice, direction);
+}
+
+NdimData& Vantel::slice2D(const SliceWorkspace& ws, NdimData& xSlice, NdimData& wxSlice, int direction) {
     NdimData& output = direction >= 1 ? wxSlice : xSlice;
     if (refuseMoreThanTwoDimensions()) return output;
-    if (fastSlice2D(xSlice, wxSlice, direction)) return output;
+    if (fastSlice2D(ws, xSlice, wxSlice, direction)) return output;
     const int d0 = (*dims)[0];
     const int d1 = (*dims)[1];
     const int n0 = xSlice.sizes[d0];
     const int n1 = xSlice.sizes[d1];
 
     NdimData work;
-    work = internal_work->getSlice(*dims, 0);
+    work = ws.work->getSlice(*dims, 0);
     NdimData workLow;
     workLow = work.getSubdata(d0, 0, n0);
     NdimData workHigh;
