@@ -51,14 +51,16 @@ function [y, info] = vantelDenoise(x, options)
 %   same either way.
 %
 %   Boundary 'symmetric': along every wavelet dimension of extent n, X is
-%   continued half-sample symmetrically (..., x(2), x(1), x(1), x(2), ...,
-%   x(n), x(n), x(n-1), ...: the even continuation of period 2n, defined
-%   for every n, 1 included; a smooth image stays smooth across its edge
-%   and no sample is left out of the mirror) by at least (m-1)(2^L-1)
-%   samples on each side, the reach of a filter of m taps over L scales,
-%   and on the far side up to a multiple of 2^L. No coefficient of the
-%   original region reads a sample that wrapped around, so the top rows
-%   of an image never see its bottom rows.
+%   continued whole-sample symmetrically (..., x(3), x(2), x(1), x(2),
+%   x(3), ..., x(n-1), x(n), x(n-1), ...: the mirror about the edge
+%   sample, which is not repeated) by at least (m-1)(2^L-1) samples on
+%   each side, the reach of a filter of m taps over L scales, and on the
+%   far side up to a multiple of 2^L. No coefficient of the original
+%   region reads a sample that wrapped around, so the top rows of an image
+%   never see its bottom rows. The half-sample mirror (x(1) repeated)
+%   makes the edge sample's noise a pair of equal samples, which the
+%   finest bands take for structure: it left the top rows of images
+%   0.1 to 0.8 dB lower (docs/denoising.md).
 %
 %   Dimensions, unless OPTIONS.dimensions gives them: a vector (row,
 %   column, or any array with one size above 1) along its length; any
@@ -239,10 +241,10 @@ defaults.boundary = 'symmetric';
 defaults.passes = 2;
 defaults.k = 1.5;                 % first pass: times the noise level of each band
 defaults.reweightK = 2.0;         % second pass: the threshold where the coefficient is 0
-defaults.reweightScale = 2.0;     % ... halved where the coefficient is this many band noise levels
+defaults.reweightScale = 0.7;     % ... halved where the coefficient is this many band noise levels
 defaults.firstIterations = 12;
-defaults.iterations = [24, 12];   % of the last pass, with one pass and with two
-defaults.levels = 2;              % scales, fewer when the data are short
+defaults.iterations = [24, 16];   % of the last pass, with one pass and with two
+defaults.levels = [6, 2];         % scales along one dimension and along two, fewer for short data
 end
 
 function [y, info] = solve(x, thresholds, moduleOptions, withInfo, caller)
@@ -293,11 +295,17 @@ end
 end
 
 function L = defaultLevels(sz, dims, defaults)
-% The default number of scales, fewer for data too short for them.
+% The default number of scales, fewer for data too short for them: along
+% two dimensions up to log2 of the shorter extent, along one up to 3
+% below log2 of the length.
 extents = ones(1, numel(dims));
 inside = dims <= numel(sz);
 extents(inside) = sz(dims(inside));
-L = min(defaults.levels, max(1, floor(log2(min(extents)))));
+if numel(dims) == 2
+  L = min(defaults.levels(2), max(1, floor(log2(min(extents)))));
+else
+  L = min(defaults.levels(1), max(1, floor(log2(extents)) - 3));
+end
 end
 
 function L = fittingLevels(sz, dims, L, caller)
@@ -361,9 +369,9 @@ end
 end
 
 function [padded, region] = mirrorExtension(x, dims, L, m)
-% Half-sample symmetric extension (x(n), .., x(1), x(1), .., x(n), x(n),
-% .., x(1) and so on, the even 2n-periodic continuation) along every
-% wavelet dimension: at least (m - 1)(2^L - 1) samples on each side, the
+% Whole-sample symmetric extension (.., x(3), x(2), x(1), x(2), x(3), ..,
+% x(n-1), x(n), x(n-1), .., the even continuation of period 2n-2) along
+% every wavelet dimension: at least (m - 1)(2^L - 1) samples on each side, the
 % reach of the filters of m taps over L scales, so that no coefficient of
 % the original region reads across the transform's periodic wrap, and as
 % many more on the far side as make the extent a multiple of 2^L.
@@ -374,8 +382,12 @@ index = region;
 for d = dims
   n = size(x, d);
   total = ceil((n + 2 * margin) / 2 ^ L) * 2 ^ L;
-  j = mod((-margin:total - margin - 1), 2 * n);
-  j(j >= n) = 2 * n - 1 - j(j >= n);
+  if n > 1
+    j = mod((-margin:total - margin - 1), 2 * n - 2);
+    j(j >= n) = 2 * n - 2 - j(j >= n);
+  else
+    j = zeros(1, total);           % one sample: its mirror is itself
+  end
   index{d} = j + 1;
   region{d} = margin + (1:n);
 end
