@@ -13,7 +13,7 @@ VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
-        test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers clean
+        test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers bench-denoise clean
 
 all: build
 
@@ -159,6 +159,15 @@ bench:
 bench-peers: build
 	bash scripts/install-deps.sh bench
 	bash bench/peers.sh $(BUILD)
+
+# vantelDenoise beside scikit-image's non-local means, cycle-spun
+# BayesShrink and total variation on its sample photographs at sigma 10, 20
+# and 30 (DENOISE_SEEDS: the noise draws, comma-separated), and the time on
+# one 512 x 512 photograph, all in one run.
+DENOISE_SEEDS ?= 11
+bench-denoise: modules
+	bash scripts/install-deps.sh bench
+	OCTAVE="$(OCTAVE)" bash bench/denoise_peers.sh $(BUILD) "" $(DENOISE_SEEDS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD) $(VALGRIND_BUILD) $(TSAN_BUILD)
