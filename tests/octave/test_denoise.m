@@ -215,6 +215,14 @@ function unknown_options()
   lastwarn('', '');
   vantelDenoise(x, struct('qmf', 'db2', 'L', 2, 'boundary', 'periodic', 'passes', 1, 'threads', 1));
   expect_true(isempty(lastwarn()), 'a known field warned: %s', lastwarn());
+  % The helpers that take the modules' options: their fields, and these.
+  calls = {'vantelThresholds', @(o) vantelThresholds(x, 1, o); 'vantelBands', @(o) vantelBands(size(x), o)};
+  for i = 1:rows(calls)
+    lastwarn('', '');
+    evalc('calls{i, 2}(struct(''wavelet'', ''db2'', ''MaximumIteration'', 5, ''verbose'', 0));');
+    expect_text(lastwarn(), sprintf('%s: options has no field ''wavelet'' (ignored); did you mean ''qmf''?', ...
+                                    calls{i, 1}), calls{i, 1});
+  end
 end
 
 function non_finite()
