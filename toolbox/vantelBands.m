@@ -5,8 +5,9 @@ function [bands, wxSize] = vantelBands(sz, options)
 %   with the default settings: L = 3 scales along every dimension but the
 %   first. BANDS = VANTELBANDS(SZ, OPTIONS) uses the fields L and
 %   dimensions of an option structure of the modules; their other fields
-%   are ignored, and so is a field the modules do not read, with the
-%   warning vantel:unknownOption naming the nearest field. [BANDS, WXSIZE] = VANTELBANDS(...) also returns the size of
+%   are ignored, and so are sigma and thresholdApproximation of
+%   VANTELTHRESHOLDS; any other field is ignored with the warning
+%   vantel:unknownOption naming the nearest field. [BANDS, WXSIZE] = VANTELBANDS(...) also returns the size of
 %   the wavelet-domain array.
 %
 %   BANDS is a structure array, one element per band in storage order,
@@ -57,7 +58,7 @@ if numel(sz) < 2
 end
 if isstruct(options) && ~isempty(options)
   warnUnknownOptions(options(1), {'verbose', 'L', 'isometric', 'MaximumIteration', 'nonNegative', 'qmf', ...
-                                  'dimensions', 'threads'}, 'vantelBands');
+                                  'dimensions', 'threads', 'sigma', 'thresholdApproximation'}, 'vantelBands');
 end
 settings = transformSettings(sz, options, 'vantelBands');
 L = settings.L;

@@ -202,9 +202,15 @@ end
 % The filter was checked above, under this function's name: once is enough.
 quiet = warning('off', 'vantel:filterNotOrthonormal');
 restore = onCleanup(@() warning(quiet));
-thresholds = vantelThresholds(padded, k, thresholdOptions);
-if passes == 2
+if passes == 1
+  thresholds = vantelThresholds(padded, k, thresholdOptions);
+else
   bandNoise = vantelThresholds(padded, 1, thresholdOptions);
+  if isnumeric(k) && isscalar(k)
+    thresholds = k * bandNoise;
+  else
+    thresholds = vantelThresholds(padded, k, thresholdOptions);
+  end
 end
 clear restore;
 
@@ -212,13 +218,14 @@ if passes == 1
   [y, solverInfo] = solve(padded, thresholds, moduleOptions, nargout > 1, caller);
 else
   % Reweighted: a second solve from the data, each threshold lowered where
-  % the first result has a coefficient large against the band's noise.
+  % the first result has a coefficient large against the band's noise:
+  % K s * s' / (|c| + s'), with s the band's noise level and s' = 0.7 s.
   first = solve(padded, thresholds, setfield(moduleOptions, 'MaximumIteration', defaults.firstIterations), ...
                 false, caller); %#ok<SFLD>
   w = vantel(first, 1, moduleOptions);
-  scale = defaults.reweightScale * bandNoise;
-  reweighted = defaults.reweightK * bandNoise .* scale ./ (abs(w) + scale);
-  reweighted(bandNoise == 0) = thresholds(bandNoise == 0);
+  reweighted = (defaults.reweightK * defaults.reweightScale) * bandNoise .^ 2 ./ ...
+               (abs(w) + defaults.reweightScale * bandNoise);
+  reweighted(bandNoise == 0) = 0;           % the approximation, left free
   [y, solverInfo] = solve(padded, reweighted, moduleOptions, nargout > 1, caller);
 end
 if ~isempty(region)

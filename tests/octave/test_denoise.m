@@ -192,7 +192,6 @@ function top_rows_kept()
   expect_true(whole > psnr255(clean, noisy) + 4, 'denoised %.2f dB, noisy %.2f dB', whole, psnr255(clean, noisy));
   % The same image wrapped: its top rows lose what the mirror keeps.
   wrapped = vantelDenoise(noisy(1:88, :), struct('boundary', 'periodic'));
-  printf('%.2f %.2f %.2f\n', top, whole, psnr255(clean(1:8, :), wrapped(1:8, :)));
   expect_true(psnr255(clean(1:8, :), wrapped(1:8, :)) < top - 1, 'periodic top rows %.2f dB', ...
               psnr255(clean(1:8, :), wrapped(1:8, :)));
 end

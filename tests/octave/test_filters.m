@@ -239,7 +239,8 @@ function names_any_case()
   expect_true(isequal(t, vantelThresholds(x, 1, struct('qmf', vantelFilter('sym4'), 'L', 2))), ...
               'vantelThresholds reads SYM4 as another filter');
   expect_true(sigma > 0 && isequal(size(t), size(expected)), 'thresholds of SYM4');
-  expect_true(isequal(vantelDenoise(x, struct('qmf', 'Haar')), vantelDenoise(x, struct('qmf', [1 1] / sqrt(2)))), ...
+  haar = vantelDenoise(x, struct('qmf', 'Haar'));
+  expect_true(isequal(haar, vantelDenoise(x, struct('qmf', vantelFilter('db1')))), ...
               'vantelDenoise reads Haar as another filter');
 end
 
