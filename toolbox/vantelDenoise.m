@@ -7,16 +7,21 @@ function [y, info] = vantelDenoise(x, options)
 %     2. extends X by mirroring along the wavelet dimensions (see
 %        Boundary), so that any size is taken and nothing wraps around;
 %     3. runs VANTELTHRESHOLDING with thresholds of 1.5 times the noise
-%        level of each band (12 iterations);
-%     4. runs it once more on the data (24 iterations), each threshold
-%        set from the first result's coefficient c of the band of noise
-%        level s: 2 s times 2 s / (|c| + 2 s), so the threshold falls
-%        where the first pass found structure and stays where it found
-%        noise (reweighted analysis l1);
+%        level s of each band (12 iterations);
+%     4. transforms that result once and runs VANTELTHRESHOLDING again on
+%        the extended data (16 iterations), the threshold of a coefficient
+%        whose first-pass value is c now 2 s * 0.7 s / (|c| + 0.7 s): 2 s
+%        where the first pass found noise, falling where it found
+%        structure (one step of reweighted analysis l1);
 %     5. cuts the mirrored margins off again.
-%   The default L is 2 (fewer for data shorter than 4 samples); the
-%   filter is the modules' default Daubechies-4. What each of these
-%   choices measured on photographs is in docs/denoising.md.
+%   L is 2 along two dimensions (1 for images of fewer than 4 rows or
+%   columns) and, along one, 6, at most log2(n) - 3 for n samples (at
+%   least 1); the filter is the modules' default Daubechies-4.
+%   On 14 photographs of scikit-image (grey, 0..255, sigma 10, 20, 30,
+%   estimated) this came 0.24 to 0.35 dB above scikit-image's non-local
+%   means in mean PSNR; the reweighted pass gained 0.4 to 1.1 dB over one
+%   pass, L = 2 beat L = 3, more iterations than 12 + 16 gained at most
+%   0.08 dB. docs/denoising.md has the measurements and their commands.
 %   Y = VANTELDENOISE(X, OPTIONS) takes the settings of the modules (L,
 %   dimensions, isometric, qmf, MaximumIteration, threads, verbose) and
 %   these fields:
@@ -25,14 +30,16 @@ function [y, info] = vantelDenoise(x, options)
 %               extension (sizes must then be multiples of 2^L)
 %     passes    2 (default): the reweighted form above; 1: one call of
 %               VANTELTHRESHOLDING with the thresholds of the rule
-%     rule      'bands' (default): K times the noise level of each band;
+%     rule      the thresholds of the first pass (the second pass sets its
+%               own from the first result, as above):
+%               'bands' (default): K times the noise level of each band;
 %               'universal': SQRT(2*LOG(N)) times it, N the number of samples
 %               of one (extended) slice (see VANTELTHRESHOLDS)
 %     k         the factor of the rule 'bands' in the first pass: a scalar
 %               or one value per scale (default: 1.5)
 %     sigma     the standard deviation of the noise (default: estimated)
 %     thresholdApproximation  as in VANTELTHRESHOLDS (default: 0)
-%   MaximumIteration sets the iterations of the last pass (default 24
+%   MaximumIteration sets the iterations of the last pass (default 16
 %   with two passes, 24 with one). The qmf may be a filter name of
 %   VANTELFILTER ('sym8', 'coif3', 'haar', in any case) or a filter
 %   vector; a vector that is not orthonormal gets the warning
@@ -106,6 +113,9 @@ options = optionStructure(options, caller);
 warnUnknownOptions(options, {'rule', 'k', 'sigma', 'thresholdApproximation', 'boundary', 'passes', 'L', ...
                              'dimensions', 'isometric', 'qmf', 'MaximumIteration', 'threads', 'verbose'}, caller);
 options = filterOption(options, caller);
+if isfield(options, 'isometric')
+  optionInteger(options.isometric, 'isometric', caller);
+end
 nonFinite = nnz(~isfinite(x));
 if nonFinite > 0
   error('vantel:nonFinite', '%s: x holds %d NaN or Inf value(s); replace or remove them before denoising.', ...
