@@ -13,7 +13,8 @@ VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
-        test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers bench-denoise clean
+        test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers bench-ladder \
+        bench-denoise clean
 
 all: build
 
@@ -159,6 +160,12 @@ bench:
 bench-peers: build
 	bash scripts/install-deps.sh bench
 	bash bench/peers.sh $(BUILD)
+
+# Per-call times of every size of call, at the default thread count and at
+# one thread, beside PyWavelets (also the last table of bench-peers).
+bench-ladder: build
+	bash scripts/install-deps.sh bench
+	bash bench/ladder.sh $(BUILD)
 
 # vantelDenoise beside scikit-image's non-local means, cycle-spun
 # BayesShrink and total variation on its sample photographs at sigma 10, 20

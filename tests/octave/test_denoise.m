@@ -7,7 +7,7 @@ function tests = test_denoise()
     'a column and a row give the same result, transposed', @column_and_row;
     'dimensions and L that fit the data; a warning when L is lowered', @fitting_dimensions;
     'info: the solver''s fields, then rule, sigma, dimensions, L', @info_fields;
-    'at least the SNR of the three-call form on the README signals and the demo image', @snr_not_worse;
+    'at least the SNR of the three-call form on the signals of the user guide and the demo image', @snr_not_worse;
     'refusals raise errors with identifiers', @refusals;
     'odd and prime sizes and vectors of any length: their size back, finite, denoised', @any_size;
     'an image bright at the top and dark at the bottom keeps its top rows', @top_rows_kept;
@@ -98,7 +98,7 @@ function info_fields()
 end
 
 function snr_not_worse()
-  % The README's signals and the demo's image, each with the settings of
+  % The user guide's signals and the demo's image, each with the settings of
   % its three-call form.
   addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'examples'));
   demo = demo_denoise(false, '');
@@ -107,8 +107,8 @@ function snr_not_worse()
   t = linspace(0, 1, 4096);
   long = double(t > 0.3) + sin(6 * pi * t);
   cases = {
-    'README 16 x 512', rows16,     0.2, struct('L', 4, 'MaximumIteration', 50)
-    'README 4096',     long,       0.2, struct()
+    'guide 16 x 512',  rows16,     0.2, struct('L', 4, 'MaximumIteration', 50)
+    'guide 4096',      long,       0.2, struct()
     'demo image',      demo.clean, demo.sigma, struct('dimensions', [1 2], 'L', 3, 'MaximumIteration', 24)
   };
   for i = 1:rows(cases)
