@@ -49,7 +49,8 @@ modules: deps
 	cmake --build $(BUILD) -j $(JOBS) --target octave_modules octave_oct_modules
 
 # The main job on the built-in examples: denoising of a test image (picture
-# in $(BUILD)/demo/denoise.png) and separation of mixed sources.
+# in $(BUILD)/demo/denoise.png) and of a sample photograph of python3-skimage
+# ($(BUILD)/demo/denoise_photograph.png), and separation of mixed sources.
 demo: modules
 	$(OCTAVE) --eval "addpath('$(abspath $(BUILD))/toolbox', '$(CURDIR)/examples'); \
 	  demo_denoise(true, '$(abspath $(BUILD))/demo/denoise.png'); disp(''); demo_separation(true);"
