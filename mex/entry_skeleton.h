@@ -22,8 +22,8 @@ struct EntryCall {
     NdimData arrays[maxEntryArrays];  // the bridged arrays, in argument order
     int direction;                    // of sizing; 1 unless the entry reads one
     EntryOptions options;
-    Vantel* vantel;                   // set once the options are read
-    NdimData output;                  // set once the output exists
+    Vantel* vantel;   // set once the options are read
+    NdimData output;  // set once the output exists
     EntryInfo& info;
 
     explicit EntryCall(EntryInfo& callInfo);
@@ -35,8 +35,8 @@ struct EntryDefinition {
     const char* usageArguments;  // the usage text's first line: what the required inputs are
     int requiredInputs;          // the option structure follows them
     const char* const* arrayNames;
-    int arrayCount;              // the first arrayCount inputs are arrays, bridged in order
-    bool solver;                 // sized with the solvers' buffers; thresholds last of the arrays; info's records
+    int arrayCount;  // the first arrayCount inputs are arrays, bridged in order
+    bool solver;     // sized with the solvers' buffers; thresholds last of the arrays; info's records
     // Reads inputs that are not arrays (after bridging); null: none.
     void (*readArguments)(EntryCall& call);
     // The extents of the output; null: those of the first array.

@@ -21,15 +21,14 @@ void readDirection(EntryCall& call) {
     call.direction = direction;
 }
 
-const int* outputSizes(const EntryCall& call) {
-    return call.direction > 0 ? call.vantel->wxSize : call.vantel->xSize;
-}
+const int* outputSizes(const EntryCall& call) { return call.direction > 0 ? call.vantel->wxSize : call.vantel->xSize; }
 
 int transform(EntryCall& call) {
     Vantel& vantel = *call.vantel;
     NdimData& x = call.arrays[0];
     NdimData& y = call.output;
-    const int status = call.direction > 0 ? vantel.wavelets(x, y, call.direction) : vantel.wavelets(y, x, call.direction);
+    const int status =
+        call.direction > 0 ? vantel.wavelets(x, y, call.direction) : vantel.wavelets(y, x, call.direction);
     // With more than two wavelet dimensions every slice transform refuses
     // its slice, and says so.
     if (status != Vantel::RAN || vantel.dims->size > 2) return entryStatus::notComputed;
@@ -37,17 +36,17 @@ int transform(EntryCall& call) {
 }
 
 const EntryDefinition definition = {
-    entryModule::transform,
+    entryModule::transform,  // module
     "ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the direction(1 for forward and -1 "
-    "for backward).\n",
-    2,
-    arrayNames,
-    1,
-    false,
-    readDirection,
-    outputSizes,
-    nullptr,
-    transform,
+    "for backward).\n",  // usageArguments
+    2,                   // requiredInputs
+    arrayNames,          // arrayNames
+    1,                   // arrayCount
+    false,               // solver
+    readDirection,       // readArguments
+    outputSizes,         // outputSizes
+    nullptr,             // checkOutput
+    transform,           // run
 };
 
 }  // namespace

@@ -52,25 +52,24 @@ void startFromS0(EntryCall& call) {
 }
 
 int separate(EntryCall& call) {
-    const int status =
-        call.vantel->analysisInversion(call.output, call.arrays[1], call.arrays[2], call.arrays[3],
-                                       call.options.maximumIteration, call.options.nonNegative != 0,
-                                       call.info.diagnostics());
+    const int status = call.vantel->analysisInversion(call.output, call.arrays[1], call.arrays[2], call.arrays[3],
+                                                      call.options.maximumIteration, call.options.nonNegative != 0,
+                                                      call.info.diagnostics());
     return status == Vantel::RAN ? entryStatus::computed : solverStatus(status);
 }
 
 const EntryDefinition definition = {
-    entryModule::inversion,
+    entryModule::inversion,  // module
     "ERROR: At least 4 input parameters are required:\n- the input matrix.\n- A' * A.\n- A' * Y.\n- the "
-    "thresholds.\n",
-    4,
-    arrayNames,
-    4,
-    true,
-    nullptr,
-    nullptr,
-    startFromS0,
-    separate,
+    "thresholds.\n",  // usageArguments
+    4,                // requiredInputs
+    arrayNames,       // arrayNames
+    4,                // arrayCount
+    true,             // solver
+    nullptr,          // readArguments
+    nullptr,          // outputSizes
+    startFromS0,      // checkOutput
+    separate,         // run
 };
 
 }  // namespace

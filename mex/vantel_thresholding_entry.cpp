@@ -14,16 +14,16 @@ int denoise(EntryCall& call) {
 }
 
 const EntryDefinition definition = {
-    entryModule::thresholding,
-    "ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the thresholds matrix.\n",
-    2,
-    arrayNames,
-    2,
-    true,
-    nullptr,
-    nullptr,
-    nullptr,
-    denoise,
+    entryModule::thresholding,                                                                            // module
+    "ERROR: At least 2 input parameters are required:\n- the input matrix.\n- the thresholds matrix.\n",  // usageArguments
+    2,           // requiredInputs
+    arrayNames,  // arrayNames
+    2,           // arrayCount
+    true,        // solver
+    nullptr,     // readArguments
+    nullptr,     // outputSizes
+    nullptr,     // checkOutput
+    denoise,     // run
 };
 
 }  // namespace

@@ -161,7 +161,8 @@ TEST(Options, VerboseAloneNoticesEveryOtherFieldInReadingOrder) {
     };
     const Case cases[] = {
         {transformFields, std::string(noticeL) + noticeIsometric + noticeQmf + noticeDimensions},
-        {entryModule::thresholding, std::string(noticeL) + noticeIsometric + noticeIterations + noticeQmf + noticeDimensions},
+        {entryModule::thresholding,
+         std::string(noticeL) + noticeIsometric + noticeIterations + noticeQmf + noticeDimensions},
         {allFields,
          std::string(noticeL) + noticeIsometric + noticeIterations + noticeNonNegative + noticeQmf + noticeDimensions},
     };
