@@ -72,6 +72,10 @@ TEST(ParkedThreads, ASecondPoolStartsNoThreadAndTheyEndOnRequest) {
 }
 
 TEST(ParkedThreads, AForkedChildBuildsItsOwnThreads) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer cannot start threads in a child of a process that has threads "
+                    "(the plain and address-sanitized builds run this test)";
+#endif
     {
         ThreadPool parent(3);
         ASSERT_EQ(chunksRun(parent, 10), 10);
