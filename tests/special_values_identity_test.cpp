@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ const Fill kFills[] = {
     {"infinities and NaNs", {kInf, 1.5, kMinusInf, kPositiveNaN, -0.25, kNegativeNaN, kInf, kMissing}, 1},
     {"sparse", {0.5, -1.0, kInf, 2.0, kOtherNaN, 0.25, -3.0, kMinusInf, 1.0, kPositiveNaN, -0.5}, 3},
 };
+
+// Zeros with a NaN, another NaN, +Inf and -Inf every 4099 elements: fronts
+// where NaNs spread from different sources meet, as in a signal with a few
+// bad samples.
+Fill islands() {
+    Fill fill = {"islands", std::vector<double>(4 * 4099, 0.0), 1};
+    const double specials[] = {kPositiveNaN, kInf, kNegativeNaN, kMinusInf};
+    for (int k = 0; k < 4; ++k) fill.pattern[static_cast<std::size_t>(k) * 4099] = specials[k];
+    return fill;
+}
 
 std::vector<double> filled(std::size_t count, const Fill& fill, int shift) {
     std::vector<double> v(count);
@@ -98,7 +109,8 @@ void expectObjectThreads(Vantel& v, int requested) {
 // Sweeps of the combination engine and the one-sweep dual step, in a pool
 // of each count, the views in random layouts and dense (the dual step: its
 // thresholds).
-std::vector<double> sweeps(const int sizes[4], const Fill& fill, int evaluator, int threads, bool dense) {
+std::vector<double> sweeps(const int sizes[4], const Fill& fill, int evaluator, bool threeTerms, int threads,
+                           bool dense) {
     std::mt19937_64 random(77);
     // The dual step takes dense views with thresholds in any layout.
     const bool denseOperands = dense || evaluator == 4;
@@ -115,7 +127,7 @@ std::vector<double> sweeps(const int sizes[4], const Fill& fill, int evaluator, 
     ThreadPool pool(expectedThreads(threads));
     EXPECT_EQ(pool.size(), expectedThreads(threads)) << "requested " << threads;
     const ActivePoolScope scope(threads == 1 ? nullptr : &pool);
-    const NdimDataOperations combination = 0.75 * t - 1.5 * bv + 0.25 * t;
+    const NdimDataOperations combination = threeTerms ? 0.75 * t - 1.5 * bv + 0.25 * t : 1.0 * t - 1.0 * bv;
     switch (evaluator) {
         case 0: combination.computeTo(t); break;
         case 1: combination.positivePartTo(t); break;
@@ -141,19 +153,23 @@ std::vector<double> sweeps(const int sizes[4], const Fill& fill, int evaluator, 
 }
 
 TEST(SpecialValuesIdentity, SweepsAndProjectionsGiveTheBitsOfOneThread) {
-    // Flat, rows of odd length, many small dimensions, two long columns.
-    const int shapes[][4] = {{140001, 1, 1, 1}, {513, 301, 1, 1}, {33, 41, 13, 9}, {65537, 2, 1, 1}};
+    // Flat in parts of odd length, columns of odd length, many small
+    // dimensions, two long columns.
+    const int shapes[][4] = {{140006, 1, 1, 1}, {513, 301, 1, 1}, {33, 41, 13, 9}, {65537, 2, 1, 1}};
     for (const auto& sizes : shapes) {
         for (const Fill& fill : kFills) {
             for (int evaluator = 0; evaluator < 5; ++evaluator) {
-                for (bool dense : {true, false}) {
+                for (int form = 0; form < 4; ++form) {
+                    const bool dense = form < 2;
+                    const bool threeTerms = form % 2 == 1;
                     if (evaluator == 4 && sizes[2] > 1) continue;  // the dual step serves two dimensions
-                    const std::vector<double> one = sweeps(sizes, fill, evaluator, 1, dense);
+                    const std::vector<double> one = sweeps(sizes, fill, evaluator, threeTerms, 1, dense);
                     for (int threads : kCounts) {
-                        const std::vector<double> many = sweeps(sizes, fill, evaluator, threads, dense);
+                        const std::vector<double> many = sweeps(sizes, fill, evaluator, threeTerms, threads, dense);
                         EXPECT_TRUE(sameBits(one, many))
                             << sizes[0] << "x" << sizes[1] << "x" << sizes[2] << "x" << sizes[3] << " " << fill.name
-                            << " evaluator " << evaluator << (dense ? " dense" : " strided") << " threads "
+                            << " evaluator " << evaluator << (dense ? " dense" : " strided")
+                            << (threeTerms ? " three terms" : " two terms") << " threads "
                             << threads << ": " << firstDifference(one, many);
                     }
                 }
@@ -230,7 +246,8 @@ const SolverCase kSolverCases[] = {
     {{"rows", 2, {48, 256, 1, 1}, {1}, 3}, 5, false},
     {{"image", 2, {256, 256, 1, 1}, {0, 1}, 2}, 6, false},
     {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true},
-    {{"one long signal", 2, {1, 70000, 1, 1}, {1}, 3}, 3, true},
+    {{"one long signal", 2, {1, 76460, 1, 1}, {1}, 2}, 3, true},  // parts of odd length
+    {{"two long signals", 2, {2, 76460, 1, 1}, {1}, 2}, 4, false},
 };
 
 std::vector<double> thresholding(const SolverCase& c, const Fill& fill, int threads) {
@@ -266,8 +283,10 @@ std::vector<double> inversion(const SolverCase& c, const Fill& fill, int threads
 }
 
 TEST(SpecialValuesIdentity, SolversGiveTheBitsOfOneThread) {
+    std::vector<Fill> fills(std::begin(kFills), std::end(kFills));
+    fills.push_back(islands());
     for (const SolverCase& c : kSolverCases) {
-        for (const Fill& fill : kFills) {
+        for (const Fill& fill : fills) {
             const std::vector<double> oneThresholding = thresholding(c, fill, 1);
             const std::vector<double> oneInversion = inversion(c, fill, 1);
             for (int threads : kCounts) {
