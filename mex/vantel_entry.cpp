@@ -64,8 +64,10 @@ void vantelEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* p
     }
     bool outputRefused = false;
     bool outputOutOfMemory = false;
+    // Without a scale the transforms leave their output as it was.
+    const bool computes = !info.refused() && options.L >= 1;
     NdimData y = createOutput(plhs, x.numDims, direction > 0 ? vantel.wxSize : vantel.xSize, &outputRefused,
-                              false, &outputOutOfMemory);
+                              false, &outputOutOfMemory, computes);
     if (outputRefused) info.refuse(outputOutOfMemory ? entryStatus::outOfMemory : entryStatus::sizesRefused);
     if (!info.refused()) {
         const int status = direction > 0 ? vantel.wavelets(x, y, direction) : vantel.wavelets(y, x, direction);
@@ -73,5 +75,6 @@ void vantelEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* p
         // refuses its slice, and says so.
         if (status != Vantel::RAN || vantel.dims->size > 2) info.refuse(entryStatus::notComputed);
     }
+    if (computes && info.refused()) clearOutput(y);
     info.store(plhs);
 }

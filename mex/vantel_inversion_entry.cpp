@@ -90,7 +90,8 @@ void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray*
     }
     bool outputRefused = false;
     bool outputOutOfMemory = false;
-    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &outputRefused, memoryRanOut, &outputOutOfMemory);
+    // Every element is S0's own copy (or the output is 0x0).
+    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &outputRefused, memoryRanOut, &outputOutOfMemory, true);
     if (outputRefused) info.refuse(outputOutOfMemory ? entryStatus::outOfMemory : entryStatus::sizesRefused);
     // S0's own extents always fit: an output of another size is the 0x0 of
     // a host without the memory for it.

@@ -59,12 +59,15 @@ void vantelThresholdingEntry(int nlhs, HostArray** plhs, int nrhs, const HostArr
     }
     bool outputRefused = false;
     bool outputOutOfMemory = false;
-    NdimData y = createOutput(plhs, x.numDims, x.sizes, &outputRefused, memoryRanOut, &outputOutOfMemory);
+    // Without a scale the transforms leave their output as it was.
+    const bool computes = !info.refused() && options.L >= 1;
+    NdimData y = createOutput(plhs, x.numDims, x.sizes, &outputRefused, memoryRanOut, &outputOutOfMemory, computes);
     if (outputRefused) info.refuse(outputOutOfMemory ? entryStatus::outOfMemory : entryStatus::sizesRefused);
     if (!info.refused()) {
         const int status =
             vantel.analysisThresholding(x, y, thresholds, options.maximumIteration, info.diagnostics());
         if (status != Vantel::RAN) info.refuse(solverStatus(status));
     }
+    if (computes && info.refused()) clearOutput(y);
     info.store(plhs);
 }
