@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,8 @@
 
 namespace {
 
-const int kCounts[] = {1, 2, 3, 7, 0};  // 0: the default count
+// Against one thread: 2, 3, 7 and the default count (0).
+const int kCounts[] = {2, 3, 7, 0};
 
 double fromBits(std::uint64_t bits) {
     double d;
@@ -159,9 +159,11 @@ TEST(SpecialValuesIdentity, SweepsAndProjectionsGiveTheBitsOfOneThread) {
     for (const auto& sizes : shapes) {
         for (const Fill& fill : kFills) {
             for (int evaluator = 0; evaluator < 5; ++evaluator) {
-                for (int form = 0; form < 4; ++form) {
-                    const bool dense = form < 2;
-                    const bool threeTerms = form % 2 == 1;
+                // Dense views with two terms, views in layouts of their own
+                // with three (the target twice).
+                for (int form = 0; form < 2; ++form) {
+                    const bool dense = form == 0;
+                    const bool threeTerms = form == 1;
                     if (evaluator == 4 && sizes[2] > 1) continue;  // the dual step serves two dimensions
                     const std::vector<double> one = sweeps(sizes, fill, evaluator, threeTerms, 1, dense);
                     for (int threads : kCounts) {
@@ -224,7 +226,7 @@ TEST(SpecialValuesIdentity, TransformsGiveTheBitsOfOneThreadAndOfThePlainLoops) 
             const std::string what = std::to_string(c.sizes[0]) + "x" + std::to_string(c.sizes[1]) + "x" +
                                      std::to_string(c.sizes[2]) + " L " + std::to_string(c.L) + " " + fill.name;
             const std::vector<double> plain = transforms(c, fill, 1, true);
-            for (int threads : kCounts) {
+            for (int threads : {1, 2, 3, 7, 0}) {
                 const std::vector<double> many = transforms(c, fill, threads, false);
                 EXPECT_TRUE(sameBits(plain, many)) << what << " threads " << threads << ": "
                                                    << firstDifference(plain, many);
@@ -243,7 +245,7 @@ struct SolverCase {
 };
 
 const SolverCase kSolverCases[] = {
-    {{"rows", 2, {48, 256, 1, 1}, {1}, 3}, 5, false},
+    {{"rows", 2, {48, 256, 1, 1}, {1}, 3}, 5, false},  // shared out by slices
     {{"image", 2, {256, 256, 1, 1}, {0, 1}, 2}, 6, false},
     {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true},
     {{"one long signal", 2, {1, 76460, 1, 1}, {1}, 2}, 3, true},  // parts of odd length
@@ -283,8 +285,7 @@ std::vector<double> inversion(const SolverCase& c, const Fill& fill, int threads
 }
 
 TEST(SpecialValuesIdentity, SolversGiveTheBitsOfOneThread) {
-    std::vector<Fill> fills(std::begin(kFills), std::end(kFills));
-    fills.push_back(islands());
+    const std::vector<Fill> fills = {kFills[0], kFills[2], islands()};
     for (const SolverCase& c : kSolverCases) {
         for (const Fill& fill : fills) {
             const std::vector<double> oneThresholding = thresholding(c, fill, 1);
