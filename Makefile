@@ -13,7 +13,8 @@ VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
-        test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers clean
+        test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers bench-ladder \
+        bench-denoise clean
 
 all: build
 
@@ -48,7 +49,8 @@ modules: deps
 	cmake --build $(BUILD) -j $(JOBS) --target octave_modules octave_oct_modules
 
 # The main job on the built-in examples: denoising of a test image (picture
-# in $(BUILD)/demo/denoise.png) and separation of mixed sources.
+# in $(BUILD)/demo/denoise.png) and of a sample photograph of python3-skimage
+# ($(BUILD)/demo/denoise_photograph.png), and separation of mixed sources.
 demo: modules
 	$(OCTAVE) --eval "addpath('$(abspath $(BUILD))/toolbox', '$(CURDIR)/examples'); \
 	  demo_denoise(true, '$(abspath $(BUILD))/demo/denoise.png'); disp(''); demo_separation(true);"
@@ -159,6 +161,21 @@ bench:
 bench-peers: build
 	bash scripts/install-deps.sh bench
 	bash bench/peers.sh $(BUILD)
+
+# Per-call times of every size of call, at the default thread count and at
+# one thread, beside PyWavelets (also the last table of bench-peers).
+bench-ladder: build
+	bash scripts/install-deps.sh bench
+	bash bench/ladder.sh $(BUILD)
+
+# vantelDenoise beside scikit-image's non-local means, cycle-spun
+# BayesShrink and total variation on its sample photographs at sigma 10, 20
+# and 30 (DENOISE_SEEDS: the noise draws, comma-separated), and the time on
+# one 512 x 512 photograph, all in one run.
+DENOISE_SEEDS ?= 11
+bench-denoise: modules
+	bash scripts/install-deps.sh bench
+	OCTAVE="$(OCTAVE)" bash bench/denoise_peers.sh $(BUILD) "" $(DENOISE_SEEDS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(M32_BUILD) $(WINDOWS_BUILD) $(CLANG_BUILD) $(VALGRIND_BUILD) $(TSAN_BUILD)

@@ -126,3 +126,8 @@ for name in default:
 print("\nThe oct-file modules of build/toolbox-oct. Python peer: PyWavelets for the transforms, the numpy + PyWavelets dual FISTA for the thresholding.")
 print("speedup: threads=1 over the default count; peer/default above 1 means the module is faster.")
 PY
+
+# Per call, every size: the ladder (bench/ladder.sh), at the default count and at threads = 1, beside PyWavelets.
+echo
+echo "== per call"
+"$here/ladder.sh" "$build"

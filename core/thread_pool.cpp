@@ -93,13 +93,7 @@ ThreadPool::ThreadPool(int threads)
     : task_(nullptr), context_(nullptr), chunks_(0), maxWorkers_(0), generation_(0), nextChunk_(0),
       chunksRunning_(0), quit_(false), running_(false), stopped_(false) {
     const int extra = threads > 1 ? threads - 1 : 0;
-    try {
-        workers_.reserve(static_cast<std::size_t>(extra));
-        for (int w = 1; w <= extra; ++w) workers_.emplace_back(&ThreadPool::workerLoop, this, w);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for.
-    } catch (const std::bad_alloc&) {
-    }
+    if (extra > 0) lease_.reset(new (std::nothrow) ThreadLease(extra, &ThreadPool::workerMain, this));
 }
 
 ThreadPool::~ThreadPool() {
@@ -108,8 +102,11 @@ ThreadPool::~ThreadPool() {
         quit_ = true;
     }
     wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    // Waits for the workers to leave this pool; they park for the next.
+    lease_.reset();
 }
+
+void ThreadPool::workerMain(void* pool, int worker) { static_cast<ThreadPool*>(pool)->workerLoop(worker); }
 
 void ThreadPool::drain(int worker) {
     HeldMessages held = {&mutex_, &held_, 0};

@@ -1,4 +1,5 @@
-// A small pool of worker threads for one operation of the library. The
+// The worker threads of one operation of the library, lent from the threads
+// parked between operations (parked_threads.h). The
 // calling thread hands out chunks 0 .. chunks-1 of a task; each chunk runs
 // exactly once, on the calling thread or on a worker, so a task whose
 // chunks write disjoint elements, each with the terms and the order of the
@@ -7,7 +8,7 @@
 // Only the calling thread talks to the host: a message a chunk prints is
 // held and printed by the calling thread once the task is over, in chunk
 // order, so the console shows what the one-thread loop shows. A thread that
-// cannot be started means a smaller pool, never a failure.
+// cannot be had means a smaller pool, never a failure.
 #ifndef VANTEL_CORE_THREAD_POOL_H
 #define VANTEL_CORE_THREAD_POOL_H
 
@@ -21,6 +22,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "parked_threads.h"
 
 // The number of threads an operation uses when none is asked for: the value
 // of the environment variable VANTEL_NUM_THREADS when it holds a positive
@@ -59,8 +62,8 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // The calling thread and the workers that could be started.
-    int size() const { return 1 + static_cast<int>(workers_.size()); }
+    // The calling thread and the workers that could be had.
+    int size() const { return 1 + (lease_ ? lease_->size() : 0); }
 
     // Runs every chunk once and returns when all have run. A chunk that
     // throws (on any thread) starts no further chunk; once the others have
@@ -87,11 +90,13 @@ private:
     static void callThrough(void* f, int chunk, int worker) {
         (*static_cast<F*>(f))(chunk, worker);
     }
+    static void workerMain(void* pool, int worker);
     void workerLoop(int worker);
     // Takes and runs chunks until none is left; false when told to stop.
     void drain(int worker);
 
-    std::vector<std::thread> workers_;
+    // Parked threads lent for the pool's life (parked_threads.h).
+    std::unique_ptr<ThreadLease> lease_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;

@@ -20,7 +20,8 @@ NdimData storeEmpty(HostArray** plhs) {
 // that could not be had; the output is then 0x0.
 NdimData store(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut,
                bool* outOfMemory, bool writtenWhole) {
-    HostArray* output = writtenWhole ? hostCreateUnsetDoubleArray(numDims, sizes) : hostCreateDoubleArray(numDims, sizes);
+    HostArray* output =
+        writtenWhole ? hostCreateUnsetDoubleArray(numDims, sizes) : hostCreateDoubleArray(numDims, sizes);
     if (output == nullptr) {
         if (!memoryRanOut) reportOutOfMemory(extentProduct(sizes, numDims), sizeof(double));
         *error = true;

@@ -13,6 +13,7 @@
 
 #include "core/console.h"
 #include "core/interruption.h"
+#include "core/parked_threads.h"
 #include "host_mex.h"
 
 namespace {
@@ -78,8 +79,13 @@ double elementOf(const void* data, int index) {
 
 void hostInstallConsoleSink() { setConsoleSink(mexSink); }
 
+// A cleared module ends its parked threads before its code goes away (the
+// unload would run the same ending, mexAtExit says it in the host's terms).
+void endThreadsAtExit() { endParkedThreads(); }
+
 void hostRunMexEntry(HostEntry entry, int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
     hostInstallConsoleSink();
+    mexAtExit(endThreadsAtExit);
     findHostInterrupt();
     bool interrupted = false;
     {

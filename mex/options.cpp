@@ -2,12 +2,14 @@
 
 #include "core/console.h"
 #include "host_values.h"
-
-const double defaultQmf[4] = {.482962913145, .836516303738, .224143868042, -.129409522551};
+#include "option_table.h"
 
 EntryOptions::EntryOptions()
-    : verbose(0), L(3), isometric(0), maximumIteration(24), nonNegative(0), threads(0), qmf(nullptr), dims(nullptr),
-      valid(true), outOfMemory(false) {}
+    : verbose(), L(), isometric(), maximumIteration(), nonNegative(), threads(), qmf(nullptr), dims(nullptr),
+      valid(true), outOfMemory(false) {
+    for (int i = 0; i < optionCount; ++i)
+        if (optionTable[i].value != nullptr) this->*optionTable[i].value = optionTable[i].defaultValue;
+}
 
 EntryOptions::~EntryOptions() {
     delete dims;
@@ -29,10 +31,15 @@ bool readIntField(const HostArray* structure, const char* name, int* value, Entr
     return true;
 }
 
-void readQmf(const HostArray* structure, EntryOptions& options) {
+// Under verbose, an absent field's notice, with its default.
+void notice(const OptionRow& row, const EntryOptions& options) {
+    if (options.verbose != 0 && row.notice != nullptr) consolePrintf(row.notice, row.defaultValue);
+}
+
+void readQmf(const HostArray* structure, const OptionRow& row, EntryOptions& options) {
     const HostArray* field = nullptr;
-    if (!hostFindField(structure, "qmf", &field)) {
-        if (options.verbose != 0) consolePrintf("Filter ''qmf'' set to default value (Daubechies-4).\n");
+    if (!hostFindField(structure, row.name, &field)) {
+        notice(row, options);
         return;
     }
     int count = 0;
@@ -46,11 +53,10 @@ void readQmf(const HostArray* structure, EntryOptions& options) {
     options.qmf = new vectorData<double>(length, hostRealData(field), 1);
 }
 
-void readDimensions(const HostArray* structure, EntryOptions& options) {
+void readDimensions(const HostArray* structure, const OptionRow& row, EntryOptions& options) {
     const HostArray* field = nullptr;
-    if (!hostFindField(structure, "dimensions", &field)) {
-        if (options.verbose != 0)
-            consolePrintf("Wavelet dimensions ''dimensions'' set to default value (all but 1).\n");
+    if (!hostFindField(structure, row.name, &field)) {
+        notice(row, options);
         return;
     }
     int length = 0;
@@ -77,25 +83,38 @@ void readDimensions(const HostArray* structure, EntryOptions& options) {
     options.dims = list;
 }
 
-void readFields(const HostArray* structure, const OptionFields& fields, EntryOptions& options) {
-    readIntField(structure, "verbose", &options.verbose, options);
-    const bool verbose = options.verbose != 0;
-    if (!readIntField(structure, "L", &options.L, options) && verbose)
-        consolePrintf("Number of scales set to default value (%i)\n", 3);
-    if (!readIntField(structure, "isometric", &options.isometric, options) && verbose)
-        consolePrintf("Isometric mode ''isometric'' set to default value (%i).\n", 0);
-    if (fields.maximumIteration && !readIntField(structure, "MaximumIteration", &options.maximumIteration, options) &&
-        verbose)
-        consolePrintf("Maximum number of iterations ''MaximumIteration'' set to default value (%i).\n", 24);
-    if (fields.nonNegative && !readIntField(structure, "nonNegative", &options.nonNegative, options) && verbose)
-        consolePrintf("Non-negative mode ''nonNegative'' set to default value (%i).\n", 0);
-    readQmf(structure, options);
-    readDimensions(structure, options);
-    // No notice when absent: the count changes no result.
-    if (readIntField(structure, "threads", &options.threads, options) && options.threads < 0) {
-        consolePrintf("ERROR: option 'threads' must be a non-negative integer (0: the default count).\n");
-        options.threads = 0;
+void readInteger(const HostArray* structure, const OptionRow& row, EntryOptions& options) {
+    int& value = options.*row.value;
+    if (!readIntField(structure, row.name, &value, options)) {
+        notice(row, options);
+        return;
+    }
+    if (row.kind == OptionKind::count && value < 0) {
+        consolePrintf("ERROR: option '%s' must be a non-negative integer (0: the default count).\n", row.name);
+        value = row.defaultValue;
         options.valid = false;
+    }
+}
+
+// The fields the module reads, in the table's order; verbose comes first,
+// so that it decides every notice after it.
+void readFields(const HostArray* structure, unsigned module, EntryOptions& options) {
+    for (int i = 0; i < optionCount; ++i) {
+        const OptionRow& row = optionTable[i];
+        if ((row.readBy & module) == 0) continue;
+        switch (row.kind) {
+            case OptionKind::filter:
+                readQmf(structure, row, options);
+                break;
+            case OptionKind::dimensionList:
+                readDimensions(structure, row, options);
+                break;
+            case OptionKind::integer:
+            case OptionKind::flag:
+            case OptionKind::count:
+                readInteger(structure, row, options);
+                break;
+        }
     }
 }
 
@@ -108,10 +127,10 @@ bool isReadableStructure(const HostArray* structure) {
 
 }  // namespace
 
-void readOptions(const HostArray* structure, int numDims, const OptionFields& fields, EntryOptions& options) {
+void readOptions(const HostArray* structure, int numDims, unsigned module, EntryOptions& options) {
     if (structure != nullptr) {
         if (isReadableStructure(structure)) {
-            readFields(structure, fields, options);
+            readFields(structure, module, options);
         } else {
             consolePrintf("ERROR: the options argument must be a structure with at least one element.\n");
             options.valid = false;
@@ -130,13 +149,14 @@ void readOptions(const HostArray* structure, int numDims, const OptionFields& fi
     }
     // Memory that ran out for the list leaves the filter to its stand-in.
     if (options.qmf == nullptr && !options.outOfMemory) {
-        options.qmf = new vectorData<double>(4, nullptr, 1);
+        const int length = static_cast<int>(sizeof(defaultQmf) / sizeof(defaultQmf[0]));
+        options.qmf = new vectorData<double>(length, nullptr, 1);
         if (options.qmf->allocationFailed()) {
             delete options.qmf;
             options.qmf = nullptr;
             options.outOfMemory = true;
         } else {
-            for (int k = 0; k < 4; ++k) (*options.qmf)[k] = defaultQmf[k];
+            for (int k = 0; k < length; ++k) (*options.qmf)[k] = defaultQmf[k];
         }
     }
     // Out of memory (reported by the allocation): empty stand-ins, so that

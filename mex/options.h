@@ -1,16 +1,10 @@
-// The option structure of the three modules: fields, reading order, defaults,
-// notices, and the default filter and dimension list.
+// The option structure of the three modules, read by the rows of the option
+// table (option_table.h), with the default filter and dimension list.
 #ifndef VANTEL_MEX_OPTIONS_H
 #define VANTEL_MEX_OPTIONS_H
 
 #include "core/vector_data.h"
 #include "host.h"
-
-// The fields an entry reads besides verbose, L, isometric, qmf and dimensions.
-struct OptionFields {
-    bool maximumIteration;
-    bool nonNegative;
-};
 
 // What the option step yields for one call; releases its vectors when it
 // goes out of scope.
@@ -33,13 +27,11 @@ public:
     EntryOptions& operator=(const EntryOptions&) = delete;
 };
 
-// The default filter: four Daubechies-4 coefficients to twelve decimals.
-extern const double defaultQmf[4];
-
-// Reads the options from structure (null when the caller gave no option
-// argument), printing notices under verbose and an error for every value it
-// refuses; numDims (of the entry's first view) sizes the default dimension
-// list. The filter and the list always exist afterwards.
-void readOptions(const HostArray* structure, int numDims, const OptionFields& fields, EntryOptions& options);
+// Reads the fields that module (an entryModule bit) reads from structure
+// (null when the caller gave no option argument), printing notices under
+// verbose and an error for every value it refuses; numDims (of the entry's
+// first view) sizes the default dimension list. The filter and the list
+// always exist afterwards.
+void readOptions(const HostArray* structure, int numDims, unsigned module, EntryOptions& options);
 
 #endif

@@ -2,28 +2,14 @@
 // recovery of mixed sources.
 #include <cstring>
 
-#include "bridge.h"
 #include "core/console.h"
 #include "entries.h"
-#include "entry_info.h"
-#include "entry_output.h"
-#include "options.h"
-#include "wavelets/vantel.h"
+#include "entry_skeleton.h"
+#include "option_table.h"
 
 namespace {
 
-void printUsage() {
-    consolePrintf(
-        "ERROR: At least 4 input parameters are required:\n- the input matrix.\n- A' * A.\n- A' * Y.\n- the "
-        "thresholds.\n");
-    consolePrintf("The optional 5th input parameter structure can include fields:\n");
-    consolePrintf("   - qmf: filter (default: Daubechies-4)\n");
-    consolePrintf("   - dimensions: vector containing the wavelet dimension(s) (default: all but dimension 1)\n");
-    consolePrintf("   - L: number of scales (default: 3)\n");
-    consolePrintf("   - MaximumIteration: number of iterations (default: 24)\n");
-    consolePrintf("   - nonNegative: find non-negative sources only (default: 0)\n");
-    consolePrintf("   - isometric: using isometric transform or noise normalized transform (default = 0)\n");
-}
+const char* const arrayNames[] = {"S0", "AtA", "AtY", "thresholds"};
 
 // The number of slices of view over the listed dimensions, as getNumSlices
 // counts them, or -1 when an index lies outside 0 to 3. A listed extent of 0
@@ -47,67 +33,47 @@ bool compatibleSizes(const NdimData& y, const NdimData& AtA, const NdimData& AtY
     return AtA.sizes[2] == 1 && AtA.sizes[3] == 1;
 }
 
-}  // namespace
-
-void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
-    if (nrhs < 4) {
-        printUsage();
-        return;
-    }
-    EntryInfo info(nlhs, true);
-    NdimData S0 = matlabArrayToNdimData(prhs[0], "S0");
-    NdimData AtA = matlabArrayToNdimData(prhs[1], "AtA");
-    NdimData AtY = matlabArrayToNdimData(prhs[2], "AtY");
-    NdimData thresholds = matlabArrayToNdimData(prhs[3], "thresholds");
-    if (isRefused(S0) || isRefused(AtA) || isRefused(AtY) || isRefused(thresholds))
-        info.refuse(entryStatus::badArgument);
-
-    EntryOptions options;
-    const OptionFields fields = {true, true};
-    readOptions(nrhs >= 5 ? prhs[4] : nullptr, S0.numDims, fields, options);
-    if (!options.valid) info.refuse(optionsStatus(options.outOfMemory));
-    // Said once: an output that cannot be had after that adds no line.
-    bool memoryRanOut = options.outOfMemory;
-
-    Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
-    vantel.setThreads(options.threads);
-    if (!isRefused(S0) && options.valid) {
-        const int status = vantel.setSizes(S0, 1, true);
-        if (status != Vantel::SIZED) info.refuse(sizingStatus(status));
-        if (status == Vantel::OUT_OF_MEMORY) memoryRanOut = true;
-        // A refused request has said all there is to say; the thresholds are
-        // compared only with sizes the size rules derived or refused.
-        if (!Vantel::refusedTheRequest(status) && !vantel.isWaveSize(thresholds)) {
-            consolePrintf("ERROR: thresholds matrix must be of wavelet size.\n");
-            info.refuse(entryStatus::sizesRefused);
-        }
-    }
-
-    if (isRefused(S0)) {
-        createEmptyOutput(plhs);
-        info.store(plhs);
-        return;
-    }
-    bool outputRefused = false;
-    bool outputOutOfMemory = false;
-    // Every element is S0's own copy (or the output is 0x0).
-    NdimData y = createOutput(plhs, S0.numDims, S0.sizes, &outputRefused, memoryRanOut, &outputOutOfMemory, true);
-    if (outputRefused) info.refuse(outputOutOfMemory ? entryStatus::outOfMemory : entryStatus::sizesRefused);
+// The output starts as S0, which the solver refines in place; the mixing
+// matrices are compared with it whatever was refused before.
+void startFromS0(EntryCall& call) {
+    const NdimData& S0 = call.arrays[0];
+    NdimData& y = call.output;
     // S0's own extents always fit: an output of another size is the 0x0 of
     // a host without the memory for it.
     const bool outputMade = y.numel == S0.numel;
     if (S0.numel > 0 && outputMade) std::memcpy(y.data, S0.data, sizeof(double) * static_cast<size_t>(S0.numel));
-
     // Without the dimension list or the output (out of memory) there is
     // nothing to compare.
-    if (!options.outOfMemory && outputMade && !compatibleSizes(y, AtA, AtY, *options.dims)) {
+    if (!call.options.outOfMemory && outputMade &&
+        !compatibleSizes(y, call.arrays[1], call.arrays[2], *call.options.dims)) {
         consolePrintf("ERROR: Incompatible sizes between S0, AtA and AtY\n");
-        info.refuse(entryStatus::sizesRefused);
+        call.info.refuse(entryStatus::sizesRefused);
     }
-    if (!info.refused()) {
-        const int status = vantel.analysisInversion(y, AtA, AtY, thresholds, options.maximumIteration,
-                                                    options.nonNegative != 0, info.diagnostics());
-        if (status != Vantel::RAN) info.refuse(solverStatus(status));
-    }
-    info.store(plhs);
+}
+
+int separate(EntryCall& call) {
+    const int status = call.vantel->analysisInversion(call.output, call.arrays[1], call.arrays[2], call.arrays[3],
+                                                      call.options.maximumIteration, call.options.nonNegative != 0,
+                                                      call.info.diagnostics());
+    return status == Vantel::RAN ? entryStatus::computed : solverStatus(status);
+}
+
+const EntryDefinition definition = {
+    entryModule::inversion,  // module
+    "ERROR: At least 4 input parameters are required:\n- the input matrix.\n- A' * A.\n- A' * Y.\n- the "
+    "thresholds.\n",  // usageArguments
+    4,                // requiredInputs
+    arrayNames,       // arrayNames
+    4,                // arrayCount
+    true,             // solver
+    nullptr,          // readArguments
+    nullptr,          // outputSizes
+    startFromS0,      // checkOutput
+    separate,         // run
+};
+
+}  // namespace
+
+void vantelInversionEntry(int nlhs, HostArray** plhs, int nrhs, const HostArray* const* prhs) {
+    runEntry(definition, nlhs, plhs, nrhs, prhs);
 }

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs, on a Debian machine, the packages that building and testing need,
 # and only those that are missing; safe to run any number of times.
-#   scripts/install-deps.sh            build, tests and the Octave modules
+#   scripts/install-deps.sh            build, tests, the Octave modules and the demo's photograph
 #   scripts/install-deps.sh bench      also what the benchmarks against peers need
 #   scripts/install-deps.sh multilib   also the 32-bit x86 compiler (solver tests with the 32-bit constants)
 #   scripts/install-deps.sh cross      also the Windows cross compilers, Wine and clang
 #   scripts/install-deps.sh clang      also clang (the compiler of the macOS build)
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev)
+# python3-skimage ships the sample photographs (its data folder) that the
+# denoising demo reads.
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev python3-skimage)
 for extra in "$@"; do
   case "$extra" in
-    bench) packages+=(libbenchmark-dev python3 python3-numpy python3-pywt) ;;
+    bench) packages+=(libbenchmark-dev python3 python3-numpy python3-pywt python3-scipy python3-skimage) ;;
     valgrind) packages+=(valgrind) ;;
     multilib) packages+=(g++-multilib) ;;
     cross) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386 clang) ;;

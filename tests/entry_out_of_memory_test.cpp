@@ -176,7 +176,6 @@ TEST(EntryOutOfMemory, AResultTheHostCannotAllocateIsReportedOnceAndTheOutputIsE
 TEST(EntryOutOfMemory, AResultThatCannotBeHadAfterTheWorkMemoryAddsNoSecondLine) {
     NoFailureAfterwards guard;
     for (const Case& c : cases) {
-        if (c.refused == Expect::Empty) continue;  // no size to create without the object's sizes
         std::vector<double> soundResult;
         const long long count = allocationsOf(c, 1, &soundResult);
         for (int failing = 1; failing <= count; ++failing) {

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "mex/option_table.h"
 #include "mex/options.h"
 #include "support/console_capture.h"
 #include "support/test_host.h"
 
 namespace {
 
-const OptionFields allFields = {true, true};
-const OptionFields transformFields = {false, false};
+const unsigned allFields = entryModule::inversion;  // every field
+const unsigned transformFields = entryModule::transform;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -32,7 +33,7 @@ std::vector<int> listOf(const vectorData<int>& v) {
 
 // Reads the options from a structure with one field.
 std::string readOne(TestHost& host, const char* name, const HostArray* value, EntryOptions& options,
-                    const OptionFields& fields = allFields, int numDims = 2) {
+                    unsigned fields = allFields, int numDims = 2) {
     HostArray* s = host.structure();
     host.setField(s, name, value);
     ConsoleCapture console;
@@ -155,12 +156,13 @@ TEST(Options, QmfIsBorrowedFromTheCallersData) {
 TEST(Options, VerboseAloneNoticesEveryOtherFieldInReadingOrder) {
     TestHost host;
     struct Case {
-        OptionFields fields;
+        unsigned fields;
         std::string console;
     };
     const Case cases[] = {
         {transformFields, std::string(noticeL) + noticeIsometric + noticeQmf + noticeDimensions},
-        {{true, false}, std::string(noticeL) + noticeIsometric + noticeIterations + noticeQmf + noticeDimensions},
+        {entryModule::thresholding,
+         std::string(noticeL) + noticeIsometric + noticeIterations + noticeQmf + noticeDimensions},
         {allFields,
          std::string(noticeL) + noticeIsometric + noticeIterations + noticeNonNegative + noticeQmf + noticeDimensions},
     };

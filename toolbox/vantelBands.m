@@ -4,8 +4,10 @@ function [bands, wxSize] = vantelBands(sz, options)
 %   direct-domain array X of size SZ (a size vector, as returned by SIZE),
 %   with the default settings: L = 3 scales along every dimension but the
 %   first. BANDS = VANTELBANDS(SZ, OPTIONS) uses the fields L and
-%   dimensions of an option structure of the modules; other fields are
-%   ignored. [BANDS, WXSIZE] = VANTELBANDS(...) also returns the size of
+%   dimensions of an option structure of the modules; their other fields
+%   are ignored, and so are sigma and thresholdApproximation of
+%   VANTELTHRESHOLDS; any other field is ignored with the warning
+%   vantel:unknownOption naming the nearest field. [BANDS, WXSIZE] = VANTELBANDS(...) also returns the size of
 %   the wavelet-domain array.
 %
 %   BANDS is a structure array, one element per band in storage order,
@@ -53,6 +55,10 @@ end
 sz = double(sz(:)');
 if numel(sz) < 2
   sz(end + 1:2) = 1;
+end
+if isstruct(options) && ~isempty(options)
+  warnUnknownOptions(options(1), {'verbose', 'L', 'isometric', 'MaximumIteration', 'nonNegative', 'qmf', ...
+                                  'dimensions', 'threads', 'sigma', 'thresholdApproximation'}, 'vantelBands');
 end
 settings = transformSettings(sz, options, 'vantelBands');
 L = settings.L;

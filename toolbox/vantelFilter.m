@@ -19,8 +19,13 @@ function qmf = vantelFilter(name)
 %     'coif1' .. 'coif5'  coiflets, N = 1..5: 6N taps, 2N vanishing moments
 %                         of the wavelet, and moments 1..2N-1 of the scaling
 %                         function vanish too
-%   The order of the taps is that of the default filter: for 'db2' the
-%   largest tap comes second, [0.4830 0.8365 0.2241 -0.1294].
+%   Names are read without regard to case ('DB4' is 'db4'), and 'haar' is
+%   'db1'.
+%   The order of the taps is that of the default filter, the order of the
+%   published low-pass reconstruction filters (PyWavelets' rec_lo, the
+%   wavelet tables of MATLAB): for 'db2' the largest tap comes second,
+%   [0.4830 0.8365 0.2241 -0.1294]; a symlet or a coiflet comes in the
+%   direction those tables give it.
 %
 %   The filters are computed, not stored. Daubechies filters and symlets
 %   come from the spectral factorisation of the half-band polynomial
@@ -42,7 +47,8 @@ function qmf = vantelFilter(name)
 %   two starts (with full steps, and with first steps of a half and of a
 %   quarter), not proven the largest of all. Every filter is finally
 %   refined by Newton's method on its own conditions, so that it is
-%   orthonormal to about 1e-15. Computing 'coif5' takes about a quarter of
+%   orthonormal to about 1e-15, and then turned to the published direction
+%   (a coiflet reversed, its centre tap at 0-based 2N). Computing 'coif5' takes about a quarter of
 %   a second; keep the result rather than asking again in a loop.
 %
 %   Example:
@@ -60,10 +66,12 @@ end
 if isa(name, 'string') && isscalar(name)
   name = char(name);
 end
-if ~ischar(name) || ~isrow(name) || ~any(strcmp(name, names))
+canonical = canonicalFilterName(name, names);
+if isempty(canonical)
   error('vantel:unknownFilter', ...
         'vantelFilter: unknown filter name; the names are db1 to db20, sym2 to sym20 and coif1 to coif5.');
 end
+name = canonical;
 family = regexprep(name, '\d+$', '');
 N = str2double(name(numel(family) + 1:end));
 switch family
@@ -74,10 +82,20 @@ switch family
     qmf = spectralFactor(N, @leastAsymmetricZeros);
     conditions = @(h) daubechiesConditions(h, N);
   case 'coif'
-    qmf = coiflet(N);
+    qmf = fliplr(coiflet(N));
     return;
 end
 qmf = newtonSolve(qmf, conditions);
+if strcmp(family, 'sym') && any(N == reversedSymlets)
+  qmf = fliplr(qmf);
+end
+end
+
+function orders = reversedSymlets()
+% The least asymmetric choice leaves the filter's direction open (a filter
+% and its time reverse are equally asymmetric); the published tables take,
+% for these orders, the reverse of the one the choice below keeps.
+orders = [4 5 7 8 11 17];
 end
 
 function names = filterNames()

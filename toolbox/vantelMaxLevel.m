@@ -37,7 +37,8 @@ if numel(sz) < 2
 end
 defaulted = nargin < 2;
 if defaulted
-  dimensions = 2:numel(sz);
+  defaults = optionDefaults(sz);
+  dimensions = defaults.dimensions;
 end
 dimensions = checkDimensions(dimensions, 'vantelMaxLevel');
 L = levelLimit(sz, dimensions, 'vantelMaxLevel');

@@ -25,6 +25,9 @@ function [thresholds, sigma] = vantelThresholds(x, k, options)
 %   real, full double array of up to four dimensions, as the modules take
 %   it (convert other classes with DOUBLE(X)).
 %
+%   A field that neither this function nor the modules read is ignored
+%   with the warning vantel:unknownOption, which names the nearest known
+%   field ('wavelet': 'qmf', 'level': 'L').
 %   Fields of OPTIONS read here besides those of the modules:
 %     sigma                   standard deviation of the noise of X
 %                             (default: estimated from X)
@@ -69,7 +72,10 @@ if nargin < 3
   options = struct();
 end
 checkData(x, 'vantelThresholds');
-options = filterOption(optionStructure(options, 'vantelThresholds'), 'vantelThresholds');
+options = optionStructure(options, 'vantelThresholds');
+warnUnknownOptions(options, {'verbose', 'L', 'isometric', 'MaximumIteration', 'nonNegative', 'qmf', ...
+                             'dimensions', 'threads', 'sigma', 'thresholdApproximation'}, 'vantelThresholds');
+options = filterOption(options, 'vantelThresholds');
 settings = transformSettings(size(x), options, 'vantelThresholds');
 L = settings.L;
 d = settings.dimensions;

@@ -2,6 +2,7 @@ function tests = test_examples()
   % The two examples of `make demo`, run quietly, keep what they promise.
   tests = {
     'demo_denoise: at least 6 dB better than the noisy image', @denoise;
+    'demo_denoise: the photograph at its size, at least 6 dB better, and its picture', @denoise_photograph;
     'demo_separation: every source recovered with correlation above 0.95', @separation;
   };
 end
@@ -28,6 +29,26 @@ function denoise()
               'picture of clean | noisy | denoised: %s', mat2str(size(image)));
 end
 
+function denoise_photograph()
+  addpath(examples_folder());
+  folder = tempname();
+  mkdir(folder);
+  cleanup = onCleanup(@() remove_folder(folder)); %#ok<NASGU>
+  text = evalc('r = demo_denoise(false, fullfile(folder, ''demo.png''));');
+  expect_text(text, '', 'quiet demo_denoise');
+  p = r.photograph;
+  expect_true(~isempty(p.clean), 'the photograph %s is not installed', p.file);
+  expect_true(isequal(size(p.denoised), size(p.clean)) && mod(rows(p.clean), 2) == 1, 'photograph %s', ...
+              mat2str(size(p.clean)));
+  residual = p.noisy - p.clean;
+  expect_true(abs(std(residual(:)) / p.sigma - 1) < 0.02, 'the noise has the level %g', p.sigma);
+  expect_true(p.psnrDenoised >= p.psnrNoisy + 6, 'denoised PSNR %.2f dB, noisy %.2f dB', ...
+              p.psnrDenoised, p.psnrNoisy);
+  image = imread(fullfile(folder, 'demo_photograph.png'));
+  expect_true(isequal(size(image), [rows(p.clean), 3 * columns(p.clean) + 8]), ...
+              'picture of clean | noisy | denoised: %s', mat2str(size(image)));
+end
+
 function separation()
   addpath(examples_folder());
   text = evalc('s = demo_separation(false);');
@@ -35,6 +56,11 @@ function separation()
   expect_true(all(s.sources(:) >= 0) && all(s.recovered(:) >= 0), 'non-negative sources and result');
   expect_true(size(s.sources, 1) >= 2 && size(s.mixing, 1) >= size(s.sources, 1), 'a few mixed sources');
   expect_true(all(s.correlation > 0.95), 'correlations %s', mat2str(s.correlation, 4));
+end
+
+function remove_folder(folder)
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(folder, 's');
 end
 
 function folder = examples_folder()

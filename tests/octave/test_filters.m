@@ -8,6 +8,8 @@ function tests = test_filters()
     'symlets: of all choices of the Daubechies zeros, the least asymmetric phase', @symlet_least_asymmetric;
     'coiflets: of the solutions of their conditions, the largest centre tap', @coiflet_largest_centre;
     'names listed by help and by the call without arguments; unknown names', @names;
+    'names in any case, and haar for db1', @names_any_case;
+    'taps and their order as published (rec_lo) for members of each family', @published_taps;
   };
 end
 
@@ -136,7 +138,8 @@ function coiflet_largest_centre()
   % perturbed in a few directions, finds several; none has a larger centre
   % tap than coifN.
   for N = 2:5
-    h = vantelFilter(sprintf('coif%d', N));
+    % Reversed: the published direction has the centre tap at 0-based 2N.
+    h = fliplr(vantelFilter(sprintf('coif%d', N)));
     n = 6 * N;
     g = interpolating(N);
     j = (1:12)';
@@ -220,7 +223,61 @@ function names()
     expect_true(~isempty(strfind(text, word{1})), 'help vantelFilter: "%s" missing', word{1});
   end
   message = 'vantelFilter: unknown filter name; the names are db1 to db20, sym2 to sym20 and coif1 to coif5.';
-  for bad = {'db0', 'db21', 'sym1', 'coif6', 'haar', 'DB2', 2, {'db2'}, ''}
+  for bad = {'db0', 'db21', 'sym1', 'coif6', 'haar2', 'DB', 2, {'db2'}, ''}
     expect_error(@() vantelFilter(bad{1}), 'vantel:unknownFilter', message);
+  end
+end
+
+function names_any_case()
+  cases = {'DB4', 'db4'; 'Sym8', 'sym8'; 'COIF2', 'coif2'; 'haar', 'db1'; 'Haar', 'db1'};
+  for i = 1:rows(cases)
+    expect_true(isequal(vantelFilter(cases{i, 1}), vantelFilter(cases{i, 2})), '%s is not %s', cases{i, :});
+  end
+  x = randn(2, 64);
+  expected = vantel(x, 1, struct('qmf', vantelFilter('sym4'), 'L', 2));
+  [t, sigma] = vantelThresholds(x, 1, struct('qmf', 'SYM4', 'L', 2));
+  expect_true(isequal(t, vantelThresholds(x, 1, struct('qmf', vantelFilter('sym4'), 'L', 2))), ...
+              'vantelThresholds reads SYM4 as another filter');
+  expect_true(sigma > 0 && isequal(size(t), size(expected)), 'thresholds of SYM4');
+  haar = vantelDenoise(x, struct('qmf', 'Haar'));
+  expect_true(isequal(haar, vantelDenoise(x, struct('qmf', vantelFilter('db1')))), ...
+              'vantelDenoise reads Haar as another filter');
+end
+
+function published_taps()
+  % PyWavelets' rec_lo (the low-pass reconstruction filter of the tables
+  % the names come from), to the digits it prints.
+  published = {
+    'db3', [0.33267055295008263 0.80689150931109255 0.45987750211849154 -0.13501102001025458 ...
+            -0.085441273882026658 0.035226291885709533]
+    'db6', [0.11154074335010947 0.49462389039845306 0.75113390802109536 0.31525035170919763 ...
+            -0.22626469396543983 -0.12976686756726194 0.097501605587323043 0.027522865530305727 ...
+            -0.03158203931748603 0.00055384220116149613 0.0047772575109455108 -0.0010773010853084796]
+    'sym4', [0.032223100604042702 -0.012603967262037833 -0.099219543576847216 0.29785779560527736 ...
+            0.80373875180591614 0.49761866763201545 -0.02963552764599851 -0.075765714789273325]
+    'sym5', [0.019538882735286728 -0.021101834024758855 -0.17532808990845047 0.016602105764522319 ...
+            0.63397896345821192 0.72340769040242059 0.1993975339773936 -0.039134249302383094 ...
+            0.029519490925774643 0.027333068345077982]
+    'sym7', [0.010268176708511255 0.0040102448715336634 -0.10780823770381774 -0.14004724044296152 ...
+            0.28862963175151463 0.76776431700316405 0.5361019170917628 0.017441255086855827 ...
+            -0.049552834937127255 0.067892693501372697 0.03051551316596357 -0.01263630340325193 ...
+            -0.0010473848886829163 0.0026818145682578781]
+    'sym8', [0.0018899503327594609 -0.0003029205147213668 -0.014952258337048231 0.0038087520138906151 ...
+            0.049137179673607506 -0.027219029917056003 -0.051945838107709037 0.3644418948353314 ...
+            0.77718575170052351 0.48135965125837221 -0.061273359067658524 -0.14329423835080971 ...
+            0.0076074873249176054 0.031695087811492981 -0.00054213233179114812 -0.0033824159510061256]
+    'coif1', [-0.07273261951252645 0.33789766245748182 0.85257202021160039 0.38486484686485778 ...
+            -0.07273261951252645 -0.015655728135791993]
+    'coif3', [-0.0037935128643808019 0.0077825964256727463 0.023452696142077168 -0.065771911281469364 ...
+            -0.061123390002972552 0.40517690240911824 0.79377722262608719 0.42848347637737 ...
+            -0.071799821619154838 -0.082301927106299827 0.034555027573297738 0.015880544863669452 ...
+            -0.0090079761367306242 -0.0025745176881367972 0.0011175187708306303 0.00046621695982040288 ...
+            -7.0983302506379004e-05 -3.4599773197272781e-05]
+  };
+  for i = 1:rows(published)
+    [name, taps] = published{i, :};
+    h = vantelFilter(name);
+    expect_true(isequal(size(h), size(taps)) && max(abs(h - taps)) < 1e-10, ...
+                '%s: off by %g from the published taps', name, max(abs(h(:) - taps(:))));
   end
 end

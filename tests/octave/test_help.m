@@ -2,7 +2,7 @@ function tests = test_help()
   % The help texts beside the modules.
   tests = {
     'help prints the H1 line, options and see-also of each module', @help_texts;
-    'the README lists what the functions refuse as the bad-input table does, row for row', @readme_refusals;
+    'the user guide lists what the functions refuse as the bad-input table does, row for row', @guide_refusals;
   };
 end
 
@@ -21,19 +21,21 @@ function help_texts()
   end
 end
 
-% The bold lead of every item in the README's section "What the functions
-% refuse" is the name of a row of test_bad_input, in the table's order.
-function readme_refusals()
+% The bold lead of every item in the user guide's section "What the
+% functions refuse" is the name of a row of test_bad_input, in the table's
+% order.
+function guide_refusals()
   here = fileparts(mfilename('fullpath'));
-  readme = fileread(fullfile(here, '..', '..', 'README.md'));
-  section = regexp(readme, '## What the functions refuse\n(.*?)\n## ', 'tokens', 'once');
-  expect_true(~isempty(section), 'the README has no section "What the functions refuse"');
+  guide = fileread(fullfile(here, '..', '..', 'docs', 'user-guide.md'));
+  section = regexp(guide, '## What the functions refuse\n(.*?)(\n## |$)', 'tokens', 'once');
+  expect_true(~isempty(section), 'the user guide has no section "What the functions refuse"');
   leads = regexp(section{1}, '(?m)^- \*\*([^*]+)\*\*', 'tokens');
   leads = cellfun(@(t) regexprep(t{1}, '\s+', ' '), leads, 'UniformOutput', false);
   rows = test_bad_input()(:, 1)';
-  expect_true(numel(leads) == numel(rows), 'the README lists %d refusals, the table has %d rows', ...
+  expect_true(numel(leads) == numel(rows), 'the user guide lists %d refusals, the table has %d rows', ...
               numel(leads), numel(rows));
   for k = 1:numel(rows)
-    expect_true(strcmp(leads{k}, rows{k}), 'README item %d is "%s", table row %d is "%s"', k, leads{k}, k, rows{k});
+    expect_true(strcmp(leads{k}, rows{k}), 'user guide item %d is "%s", table row %d is "%s"', k, leads{k}, k, ...
+                rows{k});
   end
 end

@@ -12,12 +12,13 @@ if isa(qmf, 'string') && isscalar(qmf)
   qmf = char(qmf);
 end
 if ischar(qmf)
-  if ~any(strcmp(qmf, vantelFilter()))
+  name = canonicalFilterName(qmf, vantelFilter());
+  if isempty(name)
     error('vantel:unknownFilter', ...
           ['%s: option ''qmf'' names no filter (''%s''); the names are db1 to db20, sym2 to sym20 ' ...
            'and coif1 to coif5 (help vantelFilter).'], caller, qmf);
   end
-  options.qmf = vantelFilter(qmf);
+  options.qmf = vantelFilter(name);
   return;
 end
 if ~isa(qmf, 'double') || ~isreal(qmf) || issparse(qmf) || isempty(qmf) || ~isvector(qmf)

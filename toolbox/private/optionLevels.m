@@ -1,6 +1,7 @@
 function L = optionLevels(options, caller)
-%OPTIONLEVELS  The number of scales L of OPTIONS (default 3), or an error naming CALLER.
-L = 3;
+%OPTIONLEVELS  The number of scales L of OPTIONS (the modules' default when absent), or an error naming CALLER.
+defaults = optionDefaults();
+L = defaults.L;
 if isfield(options, 'L')
   L = optionInteger(options.L, 'L', caller);
   if L < 0

@@ -13,7 +13,8 @@ function s = transformSettings(sz, options, caller)
 options = optionStructure(options, caller);
 sz = double(sz(:)');
 L = optionLevels(options, caller);
-dims = 2:max(numel(sz), 2);
+defaults = optionDefaults(sz);
+dims = defaults.dimensions;
 if isfield(options, 'dimensions')
   dims = options.dimensions;
   if ~(isnumeric(dims) || islogical(dims)) || ~isreal(dims) || isempty(dims) || any(~isfinite(dims(:)))

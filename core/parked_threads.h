@@ -1,0 +1,47 @@
+// Threads that outlive the operation that used them. Starting a thread and
+// ending it again costs far more than a small call's work, so the threads a
+// pool needs are kept parked (blocked on a condition variable) between
+// operations and lent to the next pool that asks. They end when the module
+// that holds this code is unloaded or the process exits (the holder's
+// destructor), or when endParkedThreads() is called. A child process made by
+// fork() holds none of its parent's threads: the first lease in the child
+// sets the inherited record aside and starts threads of its own.
+#ifndef VANTEL_CORE_PARKED_THREADS_H
+#define VANTEL_CORE_PARKED_THREADS_H
+
+#include <vector>
+
+struct ParkedThread;
+
+class ThreadLease {
+public:
+    // Each thread runs loop(context, worker) once, worker 1 .. size(), and
+    // parks again when loop returns. Up to `count` threads: as many as the
+    // park holds or can start (a thread that cannot be started means a
+    // smaller lease, never a failure).
+    typedef void (*Loop)(void* context, int worker);
+    ThreadLease(int count, Loop loop, void* context);
+    // Waits until every leased thread has returned from loop: the owner has
+    // told its loops to return before.
+    ~ThreadLease();
+    ThreadLease(const ThreadLease&) = delete;
+    ThreadLease& operator=(const ThreadLease&) = delete;
+
+    int size() const { return static_cast<int>(threads_.size()); }
+
+private:
+    std::vector<ParkedThread*> threads_;
+};
+
+// Ends every parked thread (waiting for them), for a host's unload hook; the
+// next lease starts threads afresh. Must not be called while a lease lives.
+void endParkedThreads();
+
+// The threads the park holds, lent or parked (for tests).
+int parkedThreadCount();
+
+// The name the library's threads carry, so that they can be told apart from
+// other threads of the process (where the platform names threads).
+extern const char* const PARKED_THREAD_NAME;
+
+#endif

@@ -1,0 +1,108 @@
+// Threads kept between operations: a second pool starts no thread, the
+// threads carry the library's name, they end on request and at the next
+// lease start afresh, and a child made by fork() builds its own.
+#include <gtest/gtest.h>
+
+#include "core/parked_threads.h"
+#include "core/thread_pool.h"
+
+// Thread names and fork() are what Linux offers; elsewhere the threads are
+// kept the same way, unnamed.
+#if defined(__linux__)
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Threads of this process that carry the library's name.
+int namedThreads() {
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == PARKED_THREAD_NAME) ++count;
+    }
+    closedir(tasks);
+    return count;
+}
+
+int chunksRun(ThreadPool& pool, int chunks) {
+    std::atomic<int> runs(0);
+    pool.forEach(chunks, [&](int, int) { ++runs; });
+    return runs;
+}
+
+TEST(ParkedThreads, ASecondPoolStartsNoThreadAndTheyEndOnRequest) {
+    endParkedThreads();
+    ASSERT_EQ(namedThreads(), 0);
+    {
+        ThreadPool first(4);
+        ASSERT_EQ(first.size(), 4);
+        EXPECT_EQ(chunksRun(first, 100), 100);
+    }
+    EXPECT_EQ(parkedThreadCount(), 3);
+    EXPECT_EQ(namedThreads(), 3);
+    for (int call = 0; call < 50; ++call) {
+        ThreadPool again(call % 2 == 0 ? 4 : 3);
+        EXPECT_EQ(chunksRun(again, 20), 20);
+    }
+    EXPECT_EQ(parkedThreadCount(), 3) << "a pool of no more threads than parked started a thread";
+    {
+        // Two pools at once share no thread.
+        ThreadPool a(3), b(3);
+        EXPECT_EQ(a.size() + b.size(), 6);
+        EXPECT_EQ(chunksRun(a, 30) + chunksRun(b, 30), 60);
+    }
+    EXPECT_EQ(parkedThreadCount(), 4);
+    endParkedThreads();
+    EXPECT_EQ(parkedThreadCount(), 0);
+    EXPECT_EQ(namedThreads(), 0) << "a thread of the library was left after the end";
+    ThreadPool afresh(3);
+    EXPECT_EQ(afresh.size(), 3);
+    EXPECT_EQ(chunksRun(afresh, 9), 9);
+}
+
+TEST(ParkedThreads, AForkedChildBuildsItsOwnThreads) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer cannot start threads in a child of a process that has threads "
+                    "(the plain and address-sanitized builds run this test)";
+#endif
+    {
+        ThreadPool parent(3);
+        ASSERT_EQ(chunksRun(parent, 10), 10);
+    }
+    ASSERT_GE(parkedThreadCount(), 2);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Exit codes: 0 right, 1 inherited threads counted, 2 wrong pool, 3 wrong chunks.
+        int code = 0;
+        if (parkedThreadCount() != 0 || namedThreads() != 0) code = 1;
+        {
+            ThreadPool own(3);
+            if (own.size() != 3) code = 2;
+            if (chunksRun(own, 50) != 50) code = 3;
+        }
+        if (code == 0 && namedThreads() != 2) code = 1;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ThreadPool still(3);
+    EXPECT_EQ(chunksRun(still, 12), 12) << "the parent's threads no longer serve it after the fork";
+}
+
+}  // namespace
+
+#endif
