@@ -303,7 +303,7 @@ TEST(SpecialValuesIdentity, SolversGiveTheBitsOfOneThread) {
     }
 }
 
-// The issue seen from the module: one image with a NaN and an infinity
+// As a user met it in the module: one image with a NaN and an infinity
 // beside it, six iterations (tests/octave/test_threads.m holds it too).
 TEST(SpecialValuesIdentity, AnImageWithOneNaNAndOneInfinityThresholdsAlikeAtEveryCount) {
     const SolverCase c = {{"one image", 2, {1024, 1024, 1, 1}, {0, 1}, 3}, 6, false};
