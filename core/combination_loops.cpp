@@ -4,6 +4,7 @@
 
 #include "loop_support.h"
 #include "memory_ranges.h"
+#include "ordered_nan.h"
 #include "thread_policy.h"
 #include "thread_pool.h"
 #include "view_parts.h"
@@ -57,7 +58,7 @@ void innerRun(int n, double* const* p, const Offset* steps, const double* c, dou
         VANTEL_INDEPENDENT_ITERATIONS
         for (int i = 0; i < n; ++i) {
             double v = 0.0;
-            for (int j = 0; j < T; ++j) v = v + k[j] * x[j][i];
+            for (int j = 0; j < T; ++j) v = orderedSum(v, orderedProduct(k[j], x[j][i]));
             out[i] = finish<S>(v, bounds, i, scale);
         }
     } else if (FORM == COMMON_STEP) {
@@ -66,14 +67,14 @@ void innerRun(int n, double* const* p, const Offset* steps, const double* c, dou
         for (int i = 0; i < n; ++i) {
             const Offset at = i * step;
             double v = 0.0;
-            for (int j = 0; j < T; ++j) v = v + k[j] * x[j][at];
+            for (int j = 0; j < T; ++j) v = orderedSum(v, orderedProduct(k[j], x[j][at]));
             out[at] = finish<S>(v, bounds, at, scale);
         }
     } else {
         const Offset outStep = steps[0];
         for (int i = 0; i < n; ++i) {
             double v = 0.0;
-            for (int j = 0; j < T; ++j) v = v + k[j] * x[j][i * xs[j]];
+            for (int j = 0; j < T; ++j) v = orderedSum(v, orderedProduct(k[j], x[j][i * xs[j]]));
             out[i * outStep] = finish<S>(v, bounds, i * boundStep, scale);
         }
     }

@@ -1,5 +1,6 @@
 #include "stripe_passes.h"
 
+#include "../core/interruption.h"
 #include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
@@ -92,10 +93,15 @@ void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
     const long long outputs = 2LL * n0 * n1;
     const int parts =
         threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, STRIPE_PARTS_PER_THREAD);
+    // Between stripes, on any thread, the scale looks at Ctrl-C: one scale
+    // of a large slice is long, the more so where it writes memory that no
+    // one has touched before (the caller tells an interrupted scale by
+    // interruptionSeen).
     const auto stripesOf = [&](int first, int end, const PassScratch& own) {
         const int length = end - first;
         const int stripes = (length + STRIPE_WIDTH - 1) / STRIPE_WIDTH;
         for (int t = 0; t < stripes; ++t) {
+            if (t > 0 && interruptRequestedWithin(outputs)) return;
             const int from = first + partStart(length, t, stripes);
             stripe(from, first + partStart(length, t + 1, stripes) - from, own);
         }

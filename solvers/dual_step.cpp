@@ -4,6 +4,7 @@
 
 #include "../core/loop_support.h"
 #include "../core/memory_ranges.h"
+#include "../core/ordered_nan.h"
 #include "../core/prefetch.h"
 #include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
@@ -52,16 +53,16 @@ void sweepRun(int n, double* dual, const double* point, const double* bounds, Of
     VANTEL_INDEPENDENT_ITERATIONS
     for (int i = 0; i < n; ++i) {
         double v = 0.0;
-        if (FROM_POINT) v = v + c0 * point[i];
-        v = v + c1 * dual[i];
+        if (FROM_POINT) v = orderedSum(v, orderedProduct(c0, point[i]));
+        v = orderedSum(v, orderedProduct(c1, dual[i]));
         const double l = bounds[CONTIGUOUS ? i : i * boundStep] * scale;
         const double m = l < v ? l : v;
         const double d = -l > m ? -l : m;
         dual[i] = d;
         if (EXTRAPOLATE) {
             double e = 0.0;
-            e = e + e0 * d;
-            e = e + e1 * prior[i];
+            e = orderedSum(e, orderedProduct(e0, d));
+            e = orderedSum(e, orderedProduct(e1, prior[i]));
             next[i] = e;
         }
     }
