@@ -40,6 +40,9 @@ struct Park {
     std::condition_variable returned;
     std::vector<std::unique_ptr<ParkedThread>> threads;
     long process = currentProcess();
+    void* kept = nullptr;
+    int keptSize = 0;
+    void (*destroyKept)(void*) = nullptr;
 };
 
 void parkedMain(Park* park, ParkedThread* self) {
@@ -82,6 +85,16 @@ public:
     void end() {
         Park* park = current();
         if (park == nullptr) return;
+        // The kept object first: it holds threads of the park.
+        void* kept = nullptr;
+        void (*destroy)(void*) = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(park->mutex);
+            kept = park->kept;
+            destroy = park->destroyKept;
+            park->kept = nullptr;
+        }
+        if (kept != nullptr) destroy(kept);
         {
             std::lock_guard<std::mutex> lock(park->mutex);
             for (auto& t : park->threads) t->quit = true;
@@ -141,6 +154,37 @@ ThreadLease::~ThreadLease() {
             if (t->loop != nullptr) return false;
         return true;
     });
+}
+
+void keepObject(void* object, int size, void (*destroy)(void*)) {
+    if (object == nullptr) return;
+    Park* park = holder.get();
+    if (park == nullptr) {
+        destroy(object);
+        return;
+    }
+    void* before = nullptr;
+    void (*destroyBefore)(void*) = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(park->mutex);
+        before = park->kept;
+        destroyBefore = park->destroyKept;
+        park->kept = object;
+        park->keptSize = size;
+        park->destroyKept = destroy;
+    }
+    // Outside the lock: ending an object returns its threads to the park.
+    if (before != nullptr) destroyBefore(before);
+}
+
+void* takeKept(int size) {
+    Park* park = holder.current();
+    if (park == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(park->mutex);
+    if (park->kept == nullptr || park->keptSize != size) return nullptr;
+    void* taken = park->kept;
+    park->kept = nullptr;
+    return taken;
 }
 
 void endParkedThreads() { holder.end(); }

@@ -33,8 +33,18 @@ private:
     std::vector<ParkedThread*> threads_;
 };
 
-// Ends every parked thread (waiting for them), for a host's unload hook; the
-// next lease starts threads afresh. Must not be called while a lease lives.
+// One object kept whole between operations beside the threads (the last
+// pool an operation used, with its threads still lent to it): an operation
+// that asks for the same size takes it and wakes no thread to start. keep()
+// deletes (through destroy) what was kept before, and what it is handed
+// when it cannot keep it; takeKept() hands the kept object over when it has
+// that size, and null otherwise.
+void keepObject(void* object, int size, void (*destroy)(void*));
+void* takeKept(int size);
+
+// Ends the kept object and every parked thread (waiting for them), for a
+// host's unload hook; the next lease starts threads afresh. Must not be
+// called while a lease lives but the kept object's.
 void endParkedThreads();
 
 // The threads the park holds, lent or parked (for tests).

@@ -91,7 +91,7 @@ int threadCountFor(int requested) { return requested > 0 ? requested : defaultTh
 
 ThreadPool::ThreadPool(int threads)
     : task_(nullptr), context_(nullptr), chunks_(0), maxWorkers_(0), generation_(0), nextChunk_(0),
-      chunksRunning_(0), quit_(false), running_(false), stopped_(false) {
+      chunksRunning_(0), quit_(false), running_(false), stopped_(false), asked_(threads) {
     const int extra = threads > 1 ? threads - 1 : 0;
     if (extra > 0) lease_.reset(new (std::nothrow) ThreadLease(extra, &ThreadPool::workerMain, this));
 }
@@ -104,6 +104,19 @@ ThreadPool::~ThreadPool() {
     wake_.notify_all();
     // Waits for the workers to leave this pool; they park for the next.
     lease_.reset();
+}
+
+namespace {
+void destroyPool(void* pool) { delete static_cast<ThreadPool*>(pool); }
+}  // namespace
+
+ThreadPool* ThreadPool::take(int threads) {
+    if (void* kept = takeKept(threads)) return static_cast<ThreadPool*>(kept);
+    return new (std::nothrow) ThreadPool(threads);
+}
+
+void ThreadPool::giveBack(ThreadPool* pool) {
+    if (pool != nullptr) keepObject(pool, pool->asked_, destroyPool);
 }
 
 void ThreadPool::workerMain(void* pool, int worker) { static_cast<ThreadPool*>(pool)->workerLoop(worker); }

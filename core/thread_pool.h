@@ -57,6 +57,12 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
+    // A pool of `threads`: the one kept since the last operation when it was
+    // made for that count (its threads waiting, none woken to start), or a
+    // new one; null without the memory. giveBack() keeps it for the next.
+    static ThreadPool* take(int threads);
+    static void giveBack(ThreadPool* pool);
+
     // The calling thread and the workers that could be had.
     int size() const { return 1 + (lease_ ? lease_->size() : 0); }
 
@@ -111,7 +117,15 @@ private:
     std::exception_ptr failure_;
     // Messages chunks printed, with their chunk, in the order printed.
     std::vector<std::pair<int, std::string>> held_;
+    // The count the pool was made for (size() may be smaller).
+    int asked_;
 };
+
+// Owns a pool taken with ThreadPool::take, and gives it back.
+struct PoolGiveBack {
+    void operator()(ThreadPool* pool) const { ThreadPool::giveBack(pool); }
+};
+typedef std::unique_ptr<ThreadPool, PoolGiveBack> TakenPool;
 
 // The pool an operation of the calling thread may use for work inside one
 // slice (sweeps, passes): set for the length of a scope, null elsewhere, on

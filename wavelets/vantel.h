@@ -200,7 +200,7 @@ private:
     struct SliceTeam {
         explicit SliceTeam(Vantel& object) : self(object) {}
         int threads = 1;
-        std::unique_ptr<ThreadPool> pool;
+        TakenPool pool;
         SliceWorker self;
         std::vector<std::unique_ptr<WorkerWorkspace>> workspaces;
         std::vector<SliceWorker> workers;

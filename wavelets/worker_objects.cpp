@@ -113,7 +113,7 @@ void Vantel::setThreads(int requested) {
 ThreadPool* Vantel::pool() {
     if (team_.threads <= 1) return nullptr;
     if (!team_.pool) {
-        ThreadPool* made = new (std::nothrow) ThreadPool(team_.threads);
+        ThreadPool* made = ThreadPool::take(team_.threads);
         if (made == nullptr) return nullptr;
         team_.pool.reset(made);
     }
