@@ -71,6 +71,31 @@ TEST(ParkedThreads, ASecondPoolStartsNoThreadAndTheyEndOnRequest) {
     EXPECT_EQ(chunksRun(afresh, 9), 9);
 }
 
+TEST(ParkedThreads, APoolGivenBackServesTheNextOperationOfItsCount) {
+    endParkedThreads();
+    ThreadPool* first = ThreadPool::take(4);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(chunksRun(*first, 40), 40);
+    ThreadPool::giveBack(first);
+    const int started = parkedThreadCount();
+    {
+        TakenPool again(ThreadPool::take(4));
+        EXPECT_EQ(again.get(), first) << "the kept pool was not handed to an operation of its count";
+        EXPECT_EQ(chunksRun(*again, 40), 40);
+    }
+    {
+        // Another count: a pool of its own, beside the kept one's threads.
+        TakenPool other(ThreadPool::take(3));
+        EXPECT_EQ(other->size(), 3);
+        EXPECT_EQ(chunksRun(*other, 30), 30);
+    }
+    EXPECT_EQ(parkedThreadCount(), started + 2);
+    endParkedThreads();
+    EXPECT_EQ(namedThreads(), 0) << "the kept pool's threads were left after the end";
+    TakenPool afresh(ThreadPool::take(3));
+    EXPECT_EQ(chunksRun(*afresh, 9), 9);
+}
+
 TEST(ParkedThreads, AForkedChildBuildsItsOwnThreads) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer cannot start threads in a child of a process that has threads "
