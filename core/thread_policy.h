@@ -25,6 +25,14 @@ const int MAX_THREADS = 256;
 // Cases: threads/1024x1024 dim 1, dim 2, 128x128x64 dim 3.
 const long long PARALLEL_TRANSFORM_MINIMUM = 1 << 16;
 
+// Workers an operation takes on: one for every this many doubles of its
+// arrays (both domains together; for the work inside one slice, that
+// slice's), so that each worker's share outweighs the making of its
+// workspace and the hand-overs, and no call is slower at the default count
+// than at one thread. Cases: the per-call ladder (bench/ladder.sh), vantel
+// 256x64 dim 1, thresholding 128x128 [1 2], inversion 4x16384.
+const long long WORK_PER_WORKER = 1 << 16;
+
 // Chunks of slices per worker: several, so that a worker the system runs
 // late holds up one small chunk rather than its whole share. Cases:
 // threads/1024x1024 dim 1, dim 2, 128x128x64 dim 3, the solver cases.

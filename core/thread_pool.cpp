@@ -87,6 +87,12 @@ int sharedParts(int threads, long long work, long long minimumPart, long long un
     return parts > 1 ? static_cast<int>(parts) : 1;
 }
 
+int workersForWork(int threads, long long work) {
+    const long long useful = work / WORK_PER_WORKER;
+    if (useful < 2 || threads < 2) return 1;
+    return useful < threads ? static_cast<int>(useful) : threads;
+}
+
 int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
 
 ThreadPool::ThreadPool(int threads)

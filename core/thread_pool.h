@@ -45,6 +45,10 @@ int threadCountFromText(const char* text);
 // holds up one small part only.
 int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread);
 
+// Of `threads`, how many an operation of `work` doubles takes on: at least
+// 1, at most one per WORK_PER_WORKER doubles (thread_policy.h).
+int workersForWork(int threads, long long work);
+
 class ThreadPool {
 public:
     // One chunk: worker is 0 for the calling thread and 1 .. size()-1 for the

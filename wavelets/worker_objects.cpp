@@ -170,7 +170,8 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
         transformSlices(ownWorkspace(), x, wx, direction, 0, numSlices);
         return true;
     }
-    const int workers = prepareWorkers(std::min(threads->size(), numSlices));
+    const int workers = prepareWorkers(
+        std::min(workersForWork(threads->size(), elementCount(x) + elementCount(wx)), numSlices));
     if (workers < 2) return false;
     // CHUNKS_PER_WORKER chunks per worker, of neighbouring slices each. Slices grouped
     // along a dimension where wx has step 1 are chunked at the cache lines
@@ -215,7 +216,7 @@ int Vantel::prepareSolverWorkers(long long work, bool fewerSlicesThanThreads,
     // Too few slices to keep the threads busy: the work inside each slice is
     // shared out instead.
     if (!fewerSlicesThanThreads && numSlices < threads->size()) return 1;
-    const int objects = prepareWorkers(std::min(threads->size(), numSlices));
+    const int objects = prepareWorkers(std::min(workersForWork(threads->size(), work), numSlices));
     QuietAllocations quiet;
     int workers = 1;
     while (workers < objects && make(worker(workers))) ++workers;
@@ -235,7 +236,12 @@ void Vantel::forEachChunk(int units, int workers, const std::function<void(int, 
 const PassWorkers* Vantel::insideSliceWorkers() {
     ThreadPool* threads = pool();
     if (threads == nullptr) return nullptr;
-    const int workers = prepareWorkers(threads->size());
+    // Workers for the work inside one slice, as many as its size is worth.
+    long long sliceElements = 1;
+    for (int i = 0; i < dims->size; ++i) sliceElements *= wxSize[(*dims)[i]];
+    const int useful = workersForWork(threads->size(), sliceElements);
+    if (useful < 2) return nullptr;
+    const int workers = prepareWorkers(useful);
     team_.passScratch.clear();
     for (int w = 0; w < workers; ++w) team_.passScratch.push_back(passScratch(worker(w).workspace()));
     team_.passWorkers.scratch = team_.passScratch.data();
