@@ -1,0 +1,12 @@
+"""vantel: redundant multi-scale wavelet transforms and analysis-prior
+solvers on float64 numpy arrays of up to four dimensions, the same engine
+(and the same results, bit for bit) as the Octave modules.
+
+Axis k of an array is dimension k+1 of the Octave modules; a 1-D array is a
+1 x n row. See docs/python.md.
+"""
+
+from ._engine_call import Info, VantelNotice
+from ._modules import inversion, thresholding, transform
+
+__all__ = ["transform", "thresholding", "inversion", "Info", "VantelNotice"]
