@@ -51,7 +51,7 @@ HostEntry entryNamed(const std::string& name) {
 }
 
 std::unique_ptr<HostArray> borrow(const py::array& array) {
-    if (!array.dtype().is(py::dtype::of<double>()) || !(array.flags() & py::array::f_style))
+    if (!py::array_t<double, py::array::f_style>::check_(array))
         throw py::type_error("the engine takes column-major float64 arrays only");
     std::vector<long long> extents(array.shape(), array.shape() + array.ndim());
     return hostBorrowDoubles(extents, const_cast<double*>(static_cast<const double*>(array.data())));
