@@ -173,9 +173,9 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target vantel_bench
 	$(BUILD)/bench/vantel_bench $(BENCH_ARGS)
 
-# The transform cases in PyWavelets and through the Octave module (MEX, oct-file,
+# The transform cases in PyWavelets, the Python package and the Octave module (MEX, oct-file,
 # and the oct-file that pkg install builds from the package), with ratios.
-bench-peers: build
+bench-peers: build python
 	bash scripts/install-deps.sh bench
 	bash bench/peers.sh $(BUILD)
 

@@ -3,8 +3,10 @@
 # Python package's vantel.filter hands them out: every coefficient as the hex
 # digits of its double, so that both give the same bits (the Python tests
 # compare them with vantelFilter in Octave). Run again when vantelFilter
-# changes.
+# changes. The coiflets go through Octave's SVD and FFT, whose last bits
+# follow the thread counts of the libraries beneath: both are fixed at one.
 set -euo pipefail
+export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 cd "$(dirname "$0")/.."
 OCTAVE=${OCTAVE:-octave-cli --norc --no-history}
 out=python/vantel/_filter_table.py

@@ -53,7 +53,9 @@ def run_octave_calls(folder, calls):
     script = os.path.join(folder, "calls.m")
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
-    env = dict(os.environ, VANTEL_NUM_THREADS="1")
+    # One thread beneath Octave too: its SVD and FFT (vantelFilter's
+    # coiflets) round by their thread counts.
+    env = dict(os.environ, VANTEL_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
     done = subprocess.run(command + ["--quiet", "--eval", f"source('{script}');"], capture_output=True, text=True,
                           env=env)
     assert done.returncode == 0, done.stderr
