@@ -7,6 +7,7 @@
 
 #include "core/console.h"
 #include "core/interruption.h"
+#include "core/page_advice.h"
 
 namespace {
 
@@ -141,9 +142,12 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
         extents.push_back(sizes[k]);
         elements *= static_cast<size_t>(sizes[k]);
     }
-    // calloc: a large output's pages are zero until the transform writes them.
+    // calloc: a large output comes fresh from the system, zero and not yet
+    // touched, so it is marked for huge pages before the transform's first
+    // write faults it in (as the oct-file host marks its outputs).
     double* data = static_cast<double*>(std::calloc(elements > 0 ? elements : 1, sizeof(double)));
     if (data == nullptr) return nullptr;
+    if (elements * sizeof(double) >= HUGE_PAGE_ADVICE_MINIMUM) adviseHugePages(data, elements * sizeof(double));
     HostArray* output = hostBorrowDoubles(extents, data).release();
     output->ownsData = true;
     return output;
