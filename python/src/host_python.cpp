@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/console.h"
 #include "core/interruption.h"
@@ -142,12 +143,16 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
         extents.push_back(sizes[k]);
         elements *= static_cast<size_t>(sizes[k]);
     }
-    // calloc: a large output comes fresh from the system, zero and not yet
-    // touched, so it is marked for huge pages before the transform's first
-    // write faults it in (as the oct-file host marks its outputs).
-    double* data = static_cast<double*>(std::calloc(elements > 0 ? elements : 1, sizeof(double)));
+    // As the oct-file host makes its outputs: a large one is marked for huge
+    // pages before anything touches it, then set to 0 in one sweep, so that
+    // the transform's threads write to pages already there (left to fault in
+    // under their scattered writes, as calloc's fresh pages would, they cost
+    // more when the slices run across the rows).
+    const size_t bytes = (elements > 0 ? elements : 1) * sizeof(double);
+    double* data = static_cast<double*>(std::malloc(bytes));
     if (data == nullptr) return nullptr;
-    if (elements * sizeof(double) >= HUGE_PAGE_ADVICE_MINIMUM) adviseHugePages(data, elements * sizeof(double));
+    if (bytes >= HUGE_PAGE_ADVICE_MINIMUM) adviseHugePages(data, bytes);
+    std::memset(data, 0, bytes);
     HostArray* output = hostBorrowDoubles(extents, data).release();
     output->ownsData = true;
     return output;
