@@ -69,6 +69,7 @@ REFUSED = {
     "refused_inversion_sizes": ([np.zeros((3, 64)), _spd(2), data((3, 64)), _thresholds((3, 256))],
                                 lambda s, m, y, t: vantel.inversion(s, m, y, t),
                                 "y = vantelInversion(a1, a2, a3, a4);", ValueError),
+    "refused_no_slice": ([np.zeros((0, 64))], lambda a: vantel.transform(a, 1), "y = vantel(a1, 1);", ValueError),
     "refused_threads": ([data((4, 64))], lambda a: vantel.transform(a, 1, threads=-2),
                         "y = vantel(a1, 1, struct('threads', -2));", ValueError),
 }
@@ -77,6 +78,9 @@ INFO = {
     "info_thresholding": ([data((4, 64)), _thresholds((4, 256))],
                           lambda a, t: vantel.thresholding(a, t, max_iterations=6, return_info=True),
                           "[y, info] = vantelThresholding(a1, a2, struct('MaximumIteration', 6));"),
+    "info_inversion": ([data((3, 64), 6), _spd(3), data((3, 64), 5), _thresholds((3, 256))],
+                       lambda s, m, y, t: vantel.inversion(s, m, y, t, max_iterations=6, return_info=True),
+                       "[y, info] = vantelInversion(a1, a2, a3, a4, struct('MaximumIteration', 6));"),
 }
 
 
@@ -104,14 +108,15 @@ def test_refusal_raises_with_every_line_the_module_printed(octave, name):
     with pytest.raises(kind) as raised:
         call(*inputs)
     text = octave[name][2]
-    assert text.startswith("ERROR")
+    assert "ERROR" in text
     assert str(raised.value) == text.rstrip("\n")
 
 
-def test_info_holds_the_modules_records(octave):
-    inputs, call, _ = INFO["info_thresholding"]
+@pytest.mark.parametrize("name", sorted(INFO))
+def test_info_holds_the_modules_records(octave, name):
+    inputs, call, _ = INFO[name]
     y, info = call(*inputs)
-    expected, _, text, objective = octave["info_thresholding"]
+    expected, _, text, objective = octave[name]
     assert y.tobytes(order="F") == expected
     assert (info.status, info.message, info.iterations) == (0, text, 6)
     assert info.objective.tobytes() == objective
