@@ -44,7 +44,7 @@ class _FileTarget:
 
 
 def test_cube_four_times_a_worker_limit_gives_the_in_memory_bits_chunk_by_chunk(client, tmp_path):
-    shape, depth = (256, 256, 3200), 8
+    shape, depth = (256, 256, 3328), 8
     x = da.random.RandomState(5).standard_normal(shape, chunks=(256, 256, depth))
     t = da.full((512, 512, shape[2]), 0.4, chunks=(512, 512, depth))
     assert x.nbytes >= 4 * WORKER_MEMORY
