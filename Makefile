@@ -12,7 +12,7 @@ include build.mk
 VERSION := $(shell sed -n 's/^Version: *//p' package/DESCRIPTION)
 PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
-.PHONY: all deps build modules demo package test test-cpp test-octave test-package test-sanitize \
+.PHONY: all deps build modules demo package test test-rules test-cpp test-octave test-package test-sanitize \
         test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers bench-ladder \
         bench-denoise python test-python clean
 
@@ -39,7 +39,11 @@ test-octave: build
 	env -u VANTEL_NUM_THREADS $(OCTAVE) --quiet --eval "addpath('tests/octave'); run_tests('$(BUILD)/toolbox-oct')"
 	OCTAVE="$(OCTAVE)" bash tests/limits/run.sh $(BUILD)
 
-test: test-cpp test-package
+# The room rule over the library's includes (tests/rules/check-layers.sh).
+test-rules:
+	bash tests/rules/check-layers.sh
+
+test: test-rules test-cpp test-package
 	$(MAKE) test-octave
 	$(MAKE) test-python
 

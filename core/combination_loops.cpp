@@ -2,23 +2,18 @@
 
 #include <cstddef>
 
+#include "loop_support.h"
 #include "memory_ranges.h"
+#include "ordered_nan.h"
+#include "thread_policy.h"
 #include "thread_pool.h"
 #include "view_parts.h"
 
-// The loops have no dependence between elements: a target that is also an
-// operand is read and written at the same position only.
-#if defined(__clang__)
-#define VANTEL_INDEPENDENT_ITERATIONS _Pragma("clang loop vectorize(assume_safety)")
-#elif defined(__GNUC__)
-#define VANTEL_INDEPENDENT_ITERATIONS _Pragma("GCC ivdep")
-#else
-#define VANTEL_INDEPENDENT_ITERATIONS
-#endif
+// The loops have no dependence between elements (VANTEL_INDEPENDENT_ITERATIONS):
+// a target that is also an operand is read and written at the same position
+// only.
 
 namespace {
-
-typedef std::ptrdiff_t Offset;
 
 // Target, up to 8 operands, thresholds.
 const int MAX_VIEWS = 10;
@@ -63,7 +58,7 @@ void innerRun(int n, double* const* p, const Offset* steps, const double* c, dou
         VANTEL_INDEPENDENT_ITERATIONS
         for (int i = 0; i < n; ++i) {
             double v = 0.0;
-            for (int j = 0; j < T; ++j) v = v + k[j] * x[j][i];
+            for (int j = 0; j < T; ++j) v = orderedSum(v, orderedProduct(k[j], x[j][i]));
             out[i] = finish<S>(v, bounds, i, scale);
         }
     } else if (FORM == COMMON_STEP) {
@@ -72,14 +67,14 @@ void innerRun(int n, double* const* p, const Offset* steps, const double* c, dou
         for (int i = 0; i < n; ++i) {
             const Offset at = i * step;
             double v = 0.0;
-            for (int j = 0; j < T; ++j) v = v + k[j] * x[j][at];
+            for (int j = 0; j < T; ++j) v = orderedSum(v, orderedProduct(k[j], x[j][at]));
             out[at] = finish<S>(v, bounds, at, scale);
         }
     } else {
         const Offset outStep = steps[0];
         for (int i = 0; i < n; ++i) {
             double v = 0.0;
-            for (int j = 0; j < T; ++j) v = v + k[j] * x[j][i * xs[j]];
+            for (int j = 0; j < T; ++j) v = orderedSum(v, orderedProduct(k[j], x[j][i * xs[j]]));
             out[i * outStep] = finish<S>(v, bounds, i * boundStep, scale);
         }
     }
@@ -141,12 +136,6 @@ bool flatLayout(const NdimData* const* views, int count, const int* dims, int di
     }
     return true;
 }
-
-// No part of a shared sweep is smaller than this, and sweeps of fewer than
-// four times as many elements stay on the calling thread: in the sweep
-// cases of the benchmark, 65,536 doubles in two parts took longer than on
-// one thread, 262,144 in eight took half the time.
-const int PARALLEL_SWEEP_MINIMUM = 1 << 15;
 
 }  // namespace
 

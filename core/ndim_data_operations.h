@@ -9,6 +9,7 @@
 #define VANTEL_CORE_NDIM_DATA_OPERATIONS_H
 
 #include "ndim_data.h"
+#include "ordered_nan.h"
 
 class NdimDataOperations {
 public:
@@ -53,7 +54,7 @@ private:
     // order.
     double valueAt(const int& i, const double* const starts[MAX_TERMS], const int steps[MAX_TERMS]) const {
         double v = 0.0;
-        for (int j = 0; j < numTerms; ++j) v = v + coefficients[j] * starts[j][i * steps[j]];
+        for (int j = 0; j < numTerms; ++j) v = orderedSum(v, orderedProduct(coefficients[j], starts[j][i * steps[j]]));
         return v;
     }
 };

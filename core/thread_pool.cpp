@@ -69,13 +69,13 @@ int threadCountFromText(const char* text) {
     for (const char* c = text; *c != '\0'; ++c) {
         if (*c < '0' || *c > '9') return 0;
         value = value * 10 + (*c - '0');
-        if (value > 1 << 20) return 0;
+        if (value > THREAD_COUNT_TEXT_MAXIMUM) return 0;
     }
     return static_cast<int>(value);
 }
 
 int defaultThreadCount() {
-    const int fromEnvironment = threadCountFromText(std::getenv("VANTEL_NUM_THREADS"));
+    const int fromEnvironment = threadCountFromText(std::getenv(THREAD_COUNT_VARIABLE));
     return fromEnvironment > 0 ? fromEnvironment : coresAvailable();
 }
 

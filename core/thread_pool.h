@@ -24,11 +24,10 @@
 #include <vector>
 
 #include "parked_threads.h"
+#include "thread_policy.h"
 
-// The number of threads an operation uses when none is asked for: the value
-// of the environment variable VANTEL_NUM_THREADS when it holds a positive
-// integer (and nothing else), otherwise the number of cores this process may
-// run on (its affinity mask where the platform has one), at least 1.
+// The number of threads an operation uses when none is asked for, by the
+// count rule of thread_policy.h.
 int defaultThreadCount();
 
 // The count for a request: 0 (or less) means the default.
@@ -45,10 +44,6 @@ int threadCountFromText(const char* text);
 // free, so with several parts per thread a thread the system runs late
 // holds up one small part only.
 int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread);
-
-// Parts per thread of a sweep over memory, whose parts cost alike whatever
-// their size.
-const int SWEEP_PARTS_PER_THREAD = 4;
 
 class ThreadPool {
 public:

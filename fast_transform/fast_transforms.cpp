@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "../core/interruption.h"
+#include "../core/scale_schedule.h"
 #include "stripe_passes.h"
 #include "vector_blocks.h"
-#include "../wavelets/dilated_convolution.h"
 
 Region regionLike(const Region& like, const int sizes[4], double* memory) {
     Region result;
@@ -37,7 +37,7 @@ long long elementsOf(const Region& r) {
 // The scale loops with the group held densely in a and b (both shaped like
 // x), where the approximations alternate; forward, every band goes straight
 // to wx, backward, every band of wx (the coarsest approximation too, where
-// it lies: a copy took a fifth of the time) is read by one pass and then
+// it lies: a copy would sweep it once more) is read by one pass and then
 // left. x and wx are thus swept once per band instead of also holding
 // approximations.
 void packedTransform1D(const Region& x, const Region& wx, int d, const TransformFilters& filters, int direction,
@@ -50,7 +50,7 @@ void packedTransform1D(const Region& x, const Region& wx, int d, const Transform
     if (direction > 0) {
         for (int j = 1; j <= L; ++j) {
             if (interruptRequestedWithin(elements)) return;
-            const Region band = wx.sub(d, j * n, n);
+            const Region band = wx.sub(d, bandStart(j, n), n);
             const Region& in = (j == 1) ? x : *dense[j % 2];
             const Region& out = (j == L) ? w0 : *dense[(j + 1) % 2];
             analysisPass(in, out, band, d, filters.forward, dilationOfScale(j), scratch);
@@ -59,7 +59,7 @@ void packedTransform1D(const Region& x, const Region& wx, int d, const Transform
     }
     for (int j = L; j >= 1; --j) {
         if (interruptRequestedWithin(elements)) return;
-        const Region band = wx.sub(d, j * n, n);
+        const Region band = wx.sub(d, bandStart(j, n), n);
         const Region& lowIn = (j == L) ? w0 : *dense[(L - j + 1) % 2];
         const Region& out = (j == 1) ? x : *dense[(L - j) % 2];
         synthesisPass(lowIn, band, out, d, filters.backward, dilationOfScale(j), scratch);
@@ -103,13 +103,13 @@ bool fastTransform1D(const Region& x, const Region& wx, int d, const TransformFi
         return true;
     }
     if (direction > 0) {
-        // The approximation alternates between band 0 and t, ending in band 0.
+        // The homes of the approximation, as in the slice transform.
         const Region* approx[2] = {&w0, &t};
         for (int j = 1; j <= L; ++j) {
             if (interruptRequestedWithin(elements)) return false;
-            const Region band = wx.sub(d, j * n, n);
-            const Region& out = *approx[(j + L) % 2];
-            const Region& in = (j == 1) ? x : *approx[(j + L + 1) % 2];
+            const Region band = wx.sub(d, bandStart(j, n), n);
+            const Region& out = *approx[forwardOutHome(j, L)];
+            const Region& in = (j == 1) ? x : *approx[forwardInHome(j, L)];
             analysisPass(in, out, band, d, filters.forward, dilationOfScale(j), scratch);
         }
         return false;
@@ -117,9 +117,9 @@ bool fastTransform1D(const Region& x, const Region& wx, int d, const TransformFi
     const Region* approx[2] = {&x, &t};
     for (int j = L; j >= 1; --j) {
         if (interruptRequestedWithin(elements)) return false;
-        const Region band = wx.sub(d, j * n, n);
-        const Region& lowIn = (j == L) ? w0 : *approx[j % 2];
-        const Region& out = *approx[(j + 1) % 2];
+        const Region band = wx.sub(d, bandStart(j, n), n);
+        const Region& lowIn = (j == L) ? w0 : *approx[backwardInHome(j)];
+        const Region& out = *approx[backwardOutHome(j)];
         synthesisPass(lowIn, band, out, d, filters.backward, dilationOfScale(j), scratch);
     }
     return false;
@@ -144,15 +144,15 @@ bool fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const Tr
         // Scales 1 .. striped go by stripes (stripe_passes.h), the coarser
         // ones by whole passes through work. Stripes of columns write their
         // outputs lane by lane along d0, stripes of rows along d1: each
-        // where the wavelet buffer has step 1 (the other way round took
-        // twice the time).
+        // where the wavelet buffer has step 1, so that its writes fill whole
+        // cache lines.
         const StripeKind kind = stripeKind(x, wx, d0, d1, scratch, false);
         const int striped = stripedScales(kind, n0, n1, filters.forward.taps, L, scratch);
         for (int s = 1; s <= L; ++s) {
             if (interruptRequestedWithin(elements)) return striped > 0;
             const int dilation = dilationOfScale(s);
-            const int block = 2 * n0 * (L - s);
-            const Region source = (s == 1) ? x : wx.sub(d0, 2 * n0 * (L + 1 - s), n0).sub(d1, 0, n1);
+            const int block = scaleBlockStart(s, L, n0);
+            const Region source = (s == 1) ? x : wx.sub(d0, scaleBlockStart(s - 1, L, n0), n0).sub(d1, 0, n1);
             const Region scale = wx.sub(d0, block, 2 * n0);
             if (s <= striped) {
                 const auto byStripes = kind == COLUMN_STRIPES ? analysisScaleByStripes : analysisScaleByRowStripes;
@@ -180,7 +180,7 @@ bool fastTransform2D(const Region& x, const Region& wx, int d0, int d1, const Tr
     for (int s = L; s >= 1; --s) {
         if (interruptRequestedWithin(elements)) return striped > 0;
         const int dilation = dilationOfScale(s);
-        const int block = 2 * n0 * (L - s);
+        const int block = scaleBlockStart(s, L, n0);
         const Region low = wx.sub(d0, block, n0);
         const Region high = wx.sub(d0, block + n0, n0);
         if (s <= striped) {

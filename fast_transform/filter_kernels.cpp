@@ -4,6 +4,8 @@
 // where hardware prefetchers do not follow: the synthesis across kernel asks
 // for the rows of a coming position ahead of time.
 #include "../core/prefetch.h"
+// Blocks with a NaN are formed again with ordered operations.
+#include "../core/ordered_nan.h"
 
 // A wider instruction set is compiled in beside the build's own target, per
 // function, where the compiler can do so and tell at run time whether the
@@ -19,8 +21,6 @@
 #endif
 
 namespace {
-
-typedef std::ptrdiff_t Offset;
 
 struct KernelSet {
     void (*analysisAlong)(const double*, int, const int*, const FilterPair&, double*, std::ptrdiff_t, double*,

@@ -17,6 +17,8 @@
 
 #include <cstddef>
 
+#include "../core/loop_support.h"
+
 // Tap offsets (k*dilation) mod n for k < taps; returns the largest. Needs
 // n >= 1. Analysis tap k of output i reads entry i + offsets[k], synthesis
 // tap k entry i - offsets[k], both modulo n.

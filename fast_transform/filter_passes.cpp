@@ -1,10 +1,10 @@
 #include "filter_passes.h"
 
+#include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
+#include "../core/view_parts.h"
 
 namespace {
-
-typedef std::ptrdiff_t Offset;
 
 // A dimension other than dim along which every input has step 1 and more
 // than one entry, so that a pass can take those vectors as lanes of one
@@ -247,16 +247,6 @@ bool isEmpty(const Region& r) {
 
 thread_local const PassWorkers* passWorkers_ = nullptr;
 
-// No part of a shared pass is smaller than this, and passes over fewer than
-// four times as many elements run on their thread alone (a pass costs
-// several times a sweep per element, see the sweep cases of the benchmark).
-const long long PARALLEL_PASS_MINIMUM = 1 << 14;
-
-// One part of a pass per thread: in one run of the benchmark (15 shared
-// cores), the transforms of 1024 x 1024 images along both dimensions in four
-// parts per thread took 1.2 times as long at 4 threads as in one part.
-const int PASS_PARTS_PER_THREAD = 1;
-
 long long elementsOf(const Region& r) {
     long long count = 1;
     for (int k = 0; k < 4; ++k) count *= r.sizes[k];
@@ -302,8 +292,8 @@ bool sharedPass(const Region& shape, int dim, bool byPositions, const PassScratc
     pool->forEach(
         parts,
         [&](int part, int worker) {
-            const int first = static_cast<int>(static_cast<long long>(units) * part / parts) * unit;
-            int end = static_cast<int>(static_cast<long long>(units) * (part + 1) / parts) * unit;
+            const int first = partStart(units, part, parts) * unit;
+            int end = partStart(units, part + 1, parts) * unit;
             if (end > extent) end = extent;
             pass(split, first, end - first, worker == 0 ? mine : workers->scratch[worker]);
         },

@@ -3,7 +3,7 @@
 #ifndef VANTEL_FAST_TRANSFORM_SCALE_REACH_H
 #define VANTEL_FAST_TRANSFORM_SCALE_REACH_H
 
-#include "../wavelets/dilated_convolution.h"
+#include "../core/scale_schedule.h"
 
 // The reach of the taps of scales 1 .. L together: at scale j, tap taps-1
 // lies (taps - 1) times its dilation from tap 0.

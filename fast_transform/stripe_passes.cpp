@@ -1,12 +1,12 @@
 #include "stripe_passes.h"
 
+#include "../core/interruption.h"
+#include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
 #include "../core/work_bounds.h"
 
 namespace {
-
-typedef std::ptrdiff_t Offset;
 
 // Output positions along d1 per stripe: wide enough that the columns
 // recomputed for the taps' reach stay a small share at fine scales, narrow
@@ -16,15 +16,6 @@ const int STRIPE_WIDTH = 32;
 // Scales whose taps reach this share of n1 or more are not taken by stripes:
 // most columns would be computed twice.
 const int REACH_SHARE = 2;
-
-// No part of a shared scale is smaller than this many outputs.
-const long long PARALLEL_STRIPES_MINIMUM = 1 << 14;
-
-// Parts per thread of a shared scale: in one run (15 cores), 1024 x 1024
-// along both dimensions took 0.85 (forward) and 0.82 (backward) of the
-// time in one part per thread, where a thread the system runs late holds
-// up the whole scale.
-const int STRIPE_PARTS_PER_THREAD = 4;
 
 // `columns` columns of 2 n0 lanes at step 1 (the low outputs of the pass
 // along d0 in lanes 0 .. n0-1, the high ones after them).
@@ -102,10 +93,15 @@ void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
     const long long outputs = 2LL * n0 * n1;
     const int parts =
         threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, STRIPE_PARTS_PER_THREAD);
+    // Between stripes, on any thread, the scale looks at Ctrl-C: one scale
+    // of a large slice is long, the more so where it writes memory that no
+    // one has touched before (the caller tells an interrupted scale by
+    // interruptionSeen).
     const auto stripesOf = [&](int first, int end, const PassScratch& own) {
         const int length = end - first;
         const int stripes = (length + STRIPE_WIDTH - 1) / STRIPE_WIDTH;
         for (int t = 0; t < stripes; ++t) {
+            if (t > 0 && interruptRequestedWithin(outputs)) return;
             const int from = first + partStart(length, t, stripes);
             stripe(from, first + partStart(length, t + 1, stripes) - from, own);
         }

@@ -1,14 +1,13 @@
 #include "vector_blocks.h"
 
 #include "../core/interruption.h"
+#include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
-#include "../wavelets/dilated_convolution.h"
+#include "../core/scale_schedule.h"
 #include "scale_reach.h"
 
 namespace {
-
-typedef std::ptrdiff_t Offset;
 
 // Positions of a block: its buffers (three of BLOCK plus the taps' reach)
 // stay in the caches next to the kernels' reads.
@@ -16,9 +15,6 @@ const int BLOCK = 2048;
 // Vectors shorter than this take the whole passes, as do vectors against
 // which the taps' reach over all scales is more than a quarter.
 const int BLOCKS_MINIMUM = 2 * BLOCK;
-// No part of the blocks shared out is smaller than this many positions
-// (as the filter passes).
-const long long PARALLEL_BLOCKS_MINIMUM = 1 << 14;
 // Blocks between two checks for an interruption, on any thread, in
 // vectors long enough for the whole passes to check between scales
 // (interruption.h).

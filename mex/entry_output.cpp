@@ -4,6 +4,9 @@
 #include "core/allocation.h"
 #include "core/console.h"
 #include "core/extent_product.h"
+#include "core/interruption.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,8 +19,9 @@ NdimData storeEmpty(HostArray** plhs) {
 // An array the host could not allocate is reported like every other memory
 // that could not be had; the output is then 0x0.
 NdimData store(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut,
-               bool* outOfMemory) {
-    HostArray* output = hostCreateDoubleArray(numDims, sizes);
+               bool* outOfMemory, bool writtenWhole) {
+    HostArray* output =
+        writtenWhole ? hostCreateUnsetDoubleArray(numDims, sizes) : hostCreateDoubleArray(numDims, sizes);
     if (output == nullptr) {
         if (!memoryRanOut) reportOutOfMemory(extentProduct(sizes, numDims), sizeof(double));
         *error = true;
@@ -33,7 +37,7 @@ NdimData store(HostArray** plhs, int numDims, const int* sizes, bool* error, boo
 NdimData createEmptyOutput(HostArray** plhs) { return storeEmpty(plhs); }
 
 NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut,
-                      bool* outOfMemory) {
+                      bool* outOfMemory, bool writtenWhole) {
     int count = numDims < 2 ? 2 : numDims;
     int extents[4];
     for (int k = 0; k < 4; ++k) {
@@ -48,5 +52,14 @@ NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* err
         *error = true;
         return createEmptyOutput(plhs);
     }
-    return store(plhs, count, extents, error, memoryRanOut, outOfMemory);
+    return store(plhs, count, extents, error, memoryRanOut, outOfMemory, writtenWhole);
+}
+
+void clearOutput(NdimData& output) {
+    // Parts of 8 MB: a large output is left soon after Ctrl-C.
+    const int part = 1 << 20;
+    for (int first = 0; first < output.numel; first += part) {
+        if (first > 0 && interruptRequested()) return;
+        std::fill_n(output.data + first, std::min(part, output.numel - first), 0.0);
+    }
 }

@@ -13,8 +13,15 @@
 // the memory for (the out-of-memory line, unless memoryRanOut says that the
 // call has printed it already): the output is then 0x0 and *error is raised,
 // and so is *outOfMemory (when given) in the second case.
+// With writtenWhole, the call is to write every element itself: the array
+// is made with its elements not set (hostCreateUnsetDoubleArray), and a call
+// that then does not compute sets them with clearOutput.
 NdimData createOutput(HostArray** plhs, int numDims, const int* sizes, bool* error, bool memoryRanOut = false,
-                      bool* outOfMemory = nullptr);
+                      bool* outOfMemory = nullptr, bool writtenWhole = false);
+
+// Sets every element of an output to 0, a part at a time, and stops when
+// Ctrl-C is seen (the host then drops the output).
+void clearOutput(NdimData& output);
 
 // The empty 0x0 output that stands for an input refused at bridging.
 NdimData createEmptyOutput(HostArray** plhs);

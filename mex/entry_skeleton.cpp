@@ -67,12 +67,20 @@ void runEntry(const EntryDefinition& entry, int nlhs, HostArray** plhs, int nrhs
     bool outputRefused = false;
     bool outputOutOfMemory = false;
     const int* sizes = entry.outputSizes != nullptr ? entry.outputSizes(call) : first.sizes;
-    call.output = createOutput(plhs, first.numDims, sizes, &outputRefused, memoryRanOut, &outputOutOfMemory);
+    // An output written whole is made with its elements unset: by
+    // checkOutput, or by a computation that nothing refused and that has a
+    // scale (without one the transforms leave their output as it was),
+    // which clears it when it is refused after all.
+    const bool setByCheck = entry.checkOutput != nullptr;
+    const bool computes = !info.refused() && options.L >= 1;
+    call.output = createOutput(plhs, first.numDims, sizes, &outputRefused, memoryRanOut, &outputOutOfMemory,
+                               setByCheck || computes);
     if (outputRefused) info.refuse(outputOutOfMemory ? entryStatus::outOfMemory : entryStatus::sizesRefused);
-    if (entry.checkOutput != nullptr) entry.checkOutput(call);
+    if (setByCheck) entry.checkOutput(call);
     if (!info.refused()) {
         const int status = entry.run(call);
         if (status != entryStatus::computed) info.refuse(status);
     }
+    if (!setByCheck && computes && info.refused()) clearOutput(call.output);
     info.store(plhs);
 }

@@ -41,7 +41,8 @@ struct EntryDefinition {
     void (*readArguments)(EntryCall& call);
     // The extents of the output; null: those of the first array.
     const int* (*outputSizes)(const EntryCall& call);
-    // Runs on the output once it is created; null: nothing.
+    // Runs on the output once it is created and sets every element of it
+    // (the output is made with its elements unset for it); null: nothing.
     void (*checkOutput)(EntryCall& call);
     // The computation, once nothing was refused: the info status it ends with.
     int (*run)(EntryCall& call);

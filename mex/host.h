@@ -57,6 +57,11 @@ bool hostFindField(const HostArray* structure, const char* name, const HostArray
 // end the call instead.
 HostArray* hostCreateDoubleArray(int numDims, const int* sizes);
 
+// The same array with its elements not set, for an output that the call
+// writes whole: a large one is then not touched page by page, on the
+// calling thread, before the computation could be interrupted.
+HostArray* hostCreateUnsetDoubleArray(int numDims, const int* sizes);
+
 // The pieces of a structure output. hostCreateStruct makes a 1x1 structure
 // with numFields fields of these names, in this order, each holding an
 // empty double array until hostSetField hands it a value made by one of the

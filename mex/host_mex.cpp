@@ -175,6 +175,14 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
         mxCreateNumericArray(static_cast<mwSize>(count), dims, mxDOUBLE_CLASS, mxREAL));
 }
 
+HostArray* hostCreateUnsetDoubleArray(int numDims, const int* sizes) {
+    const int count = numDims < 4 ? numDims : 4;
+    mwSize dims[4];
+    for (int k = 0; k < count; ++k) dims[k] = static_cast<mwSize>(sizes[k]);
+    return reinterpret_cast<HostArray*>(
+        mxCreateUninitNumericArray(static_cast<mwSize>(count), dims, mxDOUBLE_CLASS, mxREAL));
+}
+
 HostArray* hostCreateStruct(int numFields, const char* const* names) {
     return reinterpret_cast<HostArray*>(mxCreateStructMatrix(1, 1, numFields, const_cast<const char**>(names)));
 }

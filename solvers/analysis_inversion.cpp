@@ -18,6 +18,7 @@
 #include "../core/gauss_inversion.h"
 #include "../core/interruption.h"
 #include "../core/ndim_data_operations.h"
+#include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
 #include "../core/work_bounds.h"
@@ -54,18 +55,6 @@ void mixSources(const NdimData& mix, const NdimData& proxInput, const vectorData
         (1.0 * xb + c[k] * bk).computeTo(xb);
     }
 }
-
-// A group buffer restricted to its first `count` slices along `along`.
-NdimData groupPart(const NdimData& buffer, int count, int along) {
-    int sizes[NdimData::MAX_DIMS];
-    for (int k = 0; k < NdimData::MAX_DIMS; ++k) sizes[k] = buffer.sizes[k];
-    if (along >= 0) sizes[along] = count;
-    return NdimData::borrow(buffer.data, buffer.numDims, sizes, buffer.steps);
-}
-
-// No stretch of a shared primal step covers fewer doubles of proximal
-// arguments than this (as the sweeps of the combination engine).
-const long long PARALLEL_MIXING_MINIMUM = 1 << 15;
 
 // The primal step of a group of sources side by side (source_mixing.h),
 // with the same sums as mixSources and the two passes after it.
@@ -267,7 +256,7 @@ struct GroupBuffers {
 // buffers. The calling thread's are the call's own; every extra thread has
 // a set of its own.
 struct DualScratch {
-    Vantel* object;
+    SliceWorker* object;
     NdimData* xb;
     NdimData* wb;
     std::unique_ptr<NdimData> ownXb;
@@ -275,7 +264,7 @@ struct DualScratch {
 
     // A worker's set like that of the calling thread; false when it cannot
     // be had.
-    bool makeLike(Vantel& worker, const DualScratch& first) {
+    bool makeLike(SliceWorker& worker, const DualScratch& first) {
         object = &worker;
         xb = nullptr;
         wb = nullptr;
@@ -346,14 +335,14 @@ private:
     // A group buffer restricted to the group's sources, or the object's
     // one-slice buffer.
     NdimData xbOf(int count, const DualScratch& d) const {
-        return groups_.grouped() ? groupPart(*d.xb, count, groups_.along) : d.object->get_current_x_slice();
+        return groups_.grouped() ? viewPart(*d.xb, groups_.along, 0, count) : d.object->get_current_x_slice();
     }
     NdimData wbOf(int count, const DualScratch& d) const {
-        return groups_.grouped() ? groupPart(*d.wb, count, groups_.along) : d.object->get_current_wx_slice();
+        return groups_.grouped() ? viewPart(*d.wb, groups_.along, 0, count) : d.object->get_current_wx_slice();
     }
 
     void dualStep(int i, int count, bool first, const DualScratch& d) {
-        Vantel& object = *d.object;
+        SliceWorker& object = *d.object;
         NdimData s = dualGroup(S_, i, count);
         NdimData u = dualGroup(arrays_.dual, i, count);
         NdimData b = dualGroup(arrays_.proxInput, i, count);
@@ -521,10 +510,10 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     // of sources go to the threads, each with an object and one set of group
     // buffers of its own (those that cannot be had mean fewer threads).
     std::vector<std::unique_ptr<DualScratch>> dualWorkers;
-    dualWorkers.emplace_back(new DualScratch{this, buffers.xb.get(), buffers.wb.get(), nullptr, nullptr});
+    dualWorkers.emplace_back(new DualScratch{&worker(0), buffers.xb.get(), buffers.wb.get(), nullptr, nullptr});
     // One group (neighbouring sources transformed together) leaves nothing to share.
     const bool severalGroups = groups.countFrom(0, groups.width) < numSlices;
-    if (severalGroups) prepareSolverWorkers(static_cast<long long>(arrays.dual.numel), true, [&](Vantel& worker) {
+    if (severalGroups) prepareSolverWorkers(static_cast<long long>(arrays.dual.numel), true, [&](SliceWorker& worker) {
         std::unique_ptr<DualScratch> made(new (std::nothrow) DualScratch());
         if (!made || !made->makeLike(worker, *dualWorkers[0])) return false;
         dualWorkers.push_back(std::move(made));

@@ -131,9 +131,9 @@ struct ThresholdingWork {
 // with a record, the diagnostics of every iteration. False when the call was
 // interrupted (a transform stopped between its scales has left bands
 // unwritten: nothing reads them then).
-bool solveSlice(Vantel& object, ThresholdingWork& work, NdimData& x, NdimData& y, const NdimData& thresholds,
+bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimData& y, const NdimData& thresholds,
                 int maxIterations, int i, ThresholdingRecord* record) {
-    const vectorData<int>& dims = *object.dims;
+    const vectorData<int>& dims = object.dims();
     const OptionalDoubles& tile = work.tile;
     NdimData xs = x.getSlice(dims, i);
     NdimData ys = y.getSlice(dims, i);
@@ -226,15 +226,15 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     // slice, in slice order), the sweeps inside each slice are shared out.
     std::vector<std::unique_ptr<ThresholdingWork>> workerWork;
     const long long waveElements = static_cast<long long>(get_current_wx_slice().numel) * numSlices;
-    const int workers = record ? 1 : prepareSolverWorkers(waveElements, false, [&](Vantel& object) {
+    const int workers = record ? 1 : prepareSolverWorkers(waveElements, false, [&](SliceWorker&) {
         std::unique_ptr<ThresholdingWork> made(new (std::nothrow) ThresholdingWork);
-        if (!made || !made->make(object, iterating)) return false;
+        if (!made || !made->make(*this, iterating)) return false;
         workerWork.push_back(std::move(made));
         return true;
     });
     if (workers > 1) {
         forEachChunk(numSlices, workers, [&](int first, int end, int worker) {
-            Vantel& object = workerObject(worker);
+            SliceWorker& object = this->worker(worker);
             ThresholdingWork& own = worker == 0 ? work : *workerWork[static_cast<std::size_t>(worker - 1)];
             // Only the calling thread asks the host; the others see its answer.
             for (int i = first; i < end && !interruptRequested(); ++i)
@@ -245,7 +245,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     const InsideSliceThreads inside(*this);
     for (int i = 0; i < numSlices; ++i) {
         if (interruptRequested()) return INTERRUPTED;
-        if (!solveSlice(*this, work, x, y, thresholds, maxIterations, i, record.get())) return INTERRUPTED;
+        if (!solveSlice(worker(0), work, x, y, thresholds, maxIterations, i, record.get())) return INTERRUPTED;
     }
     if (diagnostics != nullptr) diagnostics->end();
     return RAN;

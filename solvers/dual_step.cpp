@@ -2,26 +2,20 @@
 
 #include <cstddef>
 
+#include "../core/loop_support.h"
 #include "../core/memory_ranges.h"
+#include "../core/ordered_nan.h"
 #include "../core/prefetch.h"
+#include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
 #include "../core/work_bounds.h"
 
 // Elements are read and written at their own position only, so the inner
 // loops carry no dependence from one element to the next, even where next
-// is point.
-#if defined(__clang__)
-#define VANTEL_DUAL_STEP_INDEPENDENT _Pragma("clang loop vectorize(assume_safety)")
-#elif defined(__GNUC__)
-#define VANTEL_DUAL_STEP_INDEPENDENT _Pragma("GCC ivdep")
-#else
-#define VANTEL_DUAL_STEP_INDEPENDENT
-#endif
+// is point (VANTEL_INDEPENDENT_ITERATIONS).
 
 namespace {
-
-typedef std::ptrdiff_t Offset;
 
 // Thresholds laid out across the rows of the other views are copied into a
 // block laid out like those views, each threshold column read as one run
@@ -56,19 +50,19 @@ void sweepRun(int n, double* dual, const double* point, const double* bounds, Of
     const double scale = w.scale;
     const double e0 = w.fresh;
     const double e1 = w.prior;
-    VANTEL_DUAL_STEP_INDEPENDENT
+    VANTEL_INDEPENDENT_ITERATIONS
     for (int i = 0; i < n; ++i) {
         double v = 0.0;
-        if (FROM_POINT) v = v + c0 * point[i];
-        v = v + c1 * dual[i];
+        if (FROM_POINT) v = orderedSum(v, orderedProduct(c0, point[i]));
+        v = orderedSum(v, orderedProduct(c1, dual[i]));
         const double l = bounds[CONTIGUOUS ? i : i * boundStep] * scale;
         const double m = l < v ? l : v;
         const double d = -l > m ? -l : m;
         dual[i] = d;
         if (EXTRAPOLATE) {
             double e = 0.0;
-            e = e + e0 * d;
-            e = e + e1 * prior[i];
+            e = orderedSum(e, orderedProduct(e0, d));
+            e = orderedSum(e, orderedProduct(e1, prior[i]));
             next[i] = e;
         }
     }
@@ -188,11 +182,6 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
     if (dimCount >= 1 && view.steps[inner] != 1) return false;
     return outer < 0 || view.steps[outer] == view.sizes[inner];
 }
-
-// No part of a shared sweep is smaller than this, and sweeps of fewer than
-// four times as many elements stay on the calling thread (as the sweeps of
-// the combination engine).
-const int PARALLEL_DUAL_STEP_MINIMUM = 1 << 15;
 
 // With an active pool, the rows of a large sweep in parts (sharedParts),
 // each thread with its own share of the tile; every element gets the values

@@ -4,6 +4,10 @@
 // variable.
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -193,5 +197,26 @@ TEST(ThreadCount, TheEnvironmentVariableSetsTheDefaultWhenItIsAPositiveInteger) 
         EXPECT_EQ(defaultThreadCount(), cores) << unusable;
     }
 }
+
+#if defined(__linux__)
+// The default is the number of cores the affinity mask leaves (as
+// `taskset -c 0` sets it: one), read on the calling thread; the test narrows
+// the mask of its own thread alone, then puts it back.
+TEST(ThreadCount, TheDefaultFollowsTheAffinityMask) {
+    ScopedEnvironment variable("VANTEL_NUM_THREADS", nullptr);
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(defaultThreadCount(), CPU_COUNT(&original));
+    int first = 0;
+    while (!CPU_ISSET(first, &original)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int narrowed = defaultThreadCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(narrowed, 1);
+}
+#endif
 
 }  // namespace

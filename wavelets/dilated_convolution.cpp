@@ -1,8 +1,11 @@
 #include "dilated_convolution.h"
 
-#include <cmath>
-
 #include "../core/console.h"
+#include "../core/ordered_nan.h"
+
+// An output that comes out NaN is formed again with ordered operations
+// (core/ordered_nan.h): its NaN is then the first its sum meets, in tap
+// order, as in the fast kernels. Other outputs are those sums already.
 
 // Tap positions advance by (dilation mod N) and wrap by comparison, so that
 // k*dilation is never formed: it may exceed N many times, or the int range.
@@ -29,6 +32,17 @@ void analysisPair(const vectorData<double>& in, vectorData<double>& lo, vectorDa
             sumHigh += v * high[k];
             j = (j >= n - advance) ? j - (n - advance) : j + advance;
         }
+        if (sumLow != sumLow || sumHigh != sumHigh) {
+            sumLow = 0.0;
+            sumHigh = 0.0;
+            j = i;
+            for (int k = 0; k < taps; ++k) {
+                const double v = in[j];
+                sumLow = orderedSum(sumLow, orderedProduct(v, low[k]));
+                sumHigh = orderedSum(sumHigh, orderedProduct(v, high[k]));
+                j = (j >= n - advance) ? j - (n - advance) : j + advance;
+            }
+        }
         lo[i] = sumLow;
         hi[i] = sumHigh;
     }
@@ -54,8 +68,15 @@ void synthesisPair(const vectorData<double>& lo, const vectorData<double>& hi, v
             sum += hi[p] * high[k];
             p = (p < advance) ? p + (n - advance) : p - advance;
         }
+        if (sum != sum) {
+            sum = 0.0;
+            p = i;
+            for (int k = 0; k < taps; ++k) {
+                sum = orderedSum(sum, orderedProduct(lo[p], low[k]));
+                sum = orderedSum(sum, orderedProduct(hi[p], high[k]));
+                p = (p < advance) ? p + (n - advance) : p - advance;
+            }
+        }
         out[i] = sum;
     }
 }
-
-int dilationOfScale(int scale) { return static_cast<int>(std::pow(2.0, scale - 1.0)); }

@@ -4,6 +4,7 @@
 #ifndef VANTEL_WAVELETS_DILATED_CONVOLUTION_H
 #define VANTEL_WAVELETS_DILATED_CONVOLUTION_H
 
+#include "../core/scale_schedule.h"
 #include "../core/vector_data.h"
 
 // Analysis (correlation): for i < N = in.size,
@@ -19,9 +20,5 @@ void analysisPair(const vectorData<double>& in, vectorData<double>& lo, vectorDa
 // or hi is shorter than out, prints the input-size message and writes nothing.
 void synthesisPair(const vectorData<double>& lo, const vectorData<double>& hi, vectorData<double>& out,
                    const vectorData<double>& lowFilter, const vectorData<double>& highFilter, int dilation);
-
-// 2^(scale-1) as an int, from the floating-point power as the transforms
-// define it.
-int dilationOfScale(int scale);
 
 #endif

@@ -8,6 +8,10 @@
 
 #include "../core/ndim_data.h"
 
+// The widest group the transforms take at once: enough slices to read whole
+// cache lines across them, few enough for the group to stay in the caches.
+const int GROUP_WIDTH = 64;
+
 // Slices first .. first+count-1 of a for the listed dimensions, which lie
 // side by side along `along` (count 1 and along -1: the slice itself).
 NdimData sliceGroup(const NdimData& a, const vectorData<int>& dims, int first, int count, int along);

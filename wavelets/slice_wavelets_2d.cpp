@@ -3,6 +3,7 @@
 // cut into L blocks of 2*N0, coarsest scale first; each block holds the
 // quadrants LL, HL (d0 offset N0), LH (d1 offset N1) and HH.
 #include "../core/interruption.h"
+#include "../core/scale_schedule.h"
 #include "dilated_convolution.h"
 #include "vantel.h"
 
@@ -43,16 +44,20 @@ void synthesisPass(const NdimData& lo, const NdimData& hi, const NdimData& out, 
 }  // namespace
 
 NdimData& Vantel::sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const int& direction) {
+    return slice2D(ownWorkspace(), xSlice, wxSlice, direction);
+}
+
+NdimData& Vantel::slice2D(const SliceWorkspace& ws, NdimData& xSlice, NdimData& wxSlice, int direction) {
     NdimData& output = direction >= 1 ? wxSlice : xSlice;
     if (refuseMoreThanTwoDimensions()) return output;
-    if (fastSlice2D(xSlice, wxSlice, direction)) return output;
+    if (fastSlice2D(ws, xSlice, wxSlice, direction)) return output;
     const int d0 = (*dims)[0];
     const int d1 = (*dims)[1];
     const int n0 = xSlice.sizes[d0];
     const int n1 = xSlice.sizes[d1];
 
     NdimData work;
-    work = internal_work->getSlice(*dims, 0);
+    work = ws.work->getSlice(*dims, 0);
     NdimData workLow;
     workLow = work.getSubdata(d0, 0, n0);
     NdimData workHigh;
@@ -66,11 +71,11 @@ NdimData& Vantel::sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const in
         for (int s = 1; s <= L; ++s) {
             if (interruptRequestedWithin(elements)) return output;
             const int dilation = dilationOfScale(s);
-            const int block = 2 * n0 * (L - s);
+            const int block = scaleBlockStart(s, L, n0);
             if (s == 1) {
                 source = xSlice.getSubdata(d0, 0, n0);
             } else {
-                source = wxSlice.getSubdata(d0, 2 * n0 * (L + 1 - s), n0).getSubdata(d1, 0, n1);
+                source = wxSlice.getSubdata(d0, scaleBlockStart(s - 1, L, n0), n0).getSubdata(d1, 0, n1);
             }
             analysisPass(source, workLow, workHigh, d0, *forwardLowPass, *forwardHighPass, dilation);
             first = wxSlice.getSubdata(d0, block, 2 * n0).getSubdata(d1, 0, n1);
@@ -84,7 +89,7 @@ NdimData& Vantel::sliceWavelets_2D(NdimData& xSlice, NdimData& wxSlice, const in
     for (int s = L; s >= 1; --s) {
         if (interruptRequestedWithin(elements)) return output;
         const int dilation = dilationOfScale(s);
-        const int block = 2 * n0 * (L - s);
+        const int block = scaleBlockStart(s, L, n0);
         if (s == L) {
             source = wxSlice.getSubdata(d0, 0, n0).getSubdata(d1, 0, n1);
         } else {

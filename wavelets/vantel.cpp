@@ -53,8 +53,7 @@ Vantel::Vantel(const vectorData<int>& dims, const vectorData<double>& qmf, const
       forwardLowPass(nullptr),
       backwardHighPass(nullptr),
       backwardLowPass(nullptr),
-      threads_(1),
-      passWorkers_{nullptr, 0} {
+      team_(*this) {
     for (int k = 0; k < MAX_DIMS; ++k) {
         xSize[k] = 0;
         wxSize[k] = 0;
@@ -159,7 +158,7 @@ int Vantel::refuseTooLarge(const NdimData& data, const int& direction) const {
 }
 
 void Vantel::forgetSizes() {
-    workerObjects_.clear();
+    forgetWorkers();
     release(internal_work);
     release(internal_wx);
     release(internal_x);
@@ -258,22 +257,31 @@ int Vantel::checkConsistency(const NdimData& data, const int& direction) {
     return SIZED;
 }
 
+void Vantel::sliceBufferSizes(int work[4], int wave[4], int direct[4]) const {
+    for (int k = 0; k < MAX_DIMS; ++k) {
+        work[k] = 1;
+        wave[k] = 1;
+        direct[k] = 1;
+    }
+    for (int i = 0; i < dims->size; ++i) {
+        const int d = (*dims)[i];
+        const bool several = dims->size > 1;
+        work[d] = (several && i == 0) ? 2 * xSize[d] : xSize[d];
+        wave[d] = xSize[d] * scaleFactor(i);
+        direct[d] = xSize[d];
+    }
+}
+
 void Vantel::createMemory(bool allocateAll) {
-    workerObjects_.clear();
+    forgetWorkers();
     release(internal_work);
     release(internal_wx);
     release(internal_x);
 
-    int workSizes[MAX_DIMS] = {1, 1, 1, 1};
-    int waveSizes[MAX_DIMS] = {1, 1, 1, 1};
-    int directSizes[MAX_DIMS] = {1, 1, 1, 1};
-    for (int i = 0; i < dims->size; ++i) {
-        const int d = (*dims)[i];
-        const bool several = dims->size > 1;
-        workSizes[d] = (several && i == 0) ? 2 * xSize[d] : xSize[d];
-        waveSizes[d] = xSize[d] * scaleFactor(i);
-        directSizes[d] = xSize[d];
-    }
+    int workSizes[MAX_DIMS];
+    int waveSizes[MAX_DIMS];
+    int directSizes[MAX_DIMS];
+    sliceBufferSizes(workSizes, waveSizes, directSizes);
     // An array without slices is never transformed: no buffer, however long
     // its (empty) slices would be. Otherwise the first buffer that cannot be
     // had stops the others (one message).
@@ -284,7 +292,7 @@ void Vantel::createMemory(bool allocateAll) {
             if (!internal_wx->allocationFailed()) internal_x = makeSliceBuffer(directSizes);
         }
     }
-    allocateScratch();
+    allocateScratch(scratch_);
 }
 
 NdimData* Vantel::makeSliceBuffer(const int* sizes) const {

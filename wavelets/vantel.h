@@ -14,10 +14,38 @@
 #include "../core/thread_pool.h"
 #include "../core/vector_data.h"
 #include "../fast_transform/fast_transforms.h"
-#include "../fast_transform/transform_paths.h"
 #include "../fast_transform/transform_scratch.h"
+#include "slice_workspace.h"
+#include "transform_paths.h"
 
 class SolverDiagnostics;
+class Vantel;
+
+// The transform of an object in one thread's workspace: what a thread that
+// takes slices (a solver's, or the driver's) transforms with. Worker 0 is
+// the object itself with its own buffers.
+class SliceWorker {
+public:
+    // The object in its own workspace (whatever its buffers are now).
+    explicit SliceWorker(Vantel& object) : object_(&object), own_(true), workspace_{} {}
+    // The object in a workspace of a worker thread.
+    SliceWorker(Vantel& object, const SliceWorkspace& workspace)
+        : object_(&object), own_(false), workspace_(workspace) {}
+
+    // As Vantel::transformSlice and transformGroup, in this workspace.
+    void transformSlice(NdimData& xSlice, NdimData& wxSlice, int direction);
+    void transformGroup(NdimData& x, NdimData& wx, int direction, int along);
+    // The whole one-slice buffers, as Vantel's accessors of the same names.
+    NdimData get_current_x_slice();
+    NdimData get_current_wx_slice();
+    const vectorData<int>& dims() const;
+    SliceWorkspace workspace() const;
+
+private:
+    Vantel* object_;
+    bool own_;
+    SliceWorkspace workspace_;
+};
 
 class Vantel {
 public:
@@ -43,7 +71,7 @@ public:
     // count (threadCountFor), 1 the calling thread alone (as constructed).
     // Results, messages and statuses are the same at every count.
     void setThreads(int requested);
-    int threadCount() const { return threads_; }
+    int threadCount() const { return team_.threads; }
 
     // What setSizes returns. Each refusal prints its own message.
     enum SizingStatus {
@@ -136,16 +164,18 @@ public:
     unsigned pathsTaken() const;
     void forgetPathsTaken();
     void usePlainPathOnly(bool plainOnly);
-    bool keepsToPlainPath() const { return plainPathOnly_; }
+    bool keepsToPlainPath() const { return paths_.plainOnly; }
     // For the solvers, which take slices on their own: the number of threads
     // (at least 1) that take chunks of slices, when there is enough work and
     // enough slices (with fewerSlicesThanThreads false, at least one per
     // thread, as the work inside the slices is shared out otherwise); `make`
-    // prepares a worker's object with its own work arrays (quietly; false
-    // when they cannot be had, which ends the count there).
-    int prepareSolverWorkers(long long work, bool fewerSlicesThanThreads, const std::function<bool(Vantel&)>& make);
-    // The object of worker w (0: this one) once prepared.
-    Vantel& workerObject(int worker) { return worker == 0 ? *this : *workerObjects_[worker - 1]; }
+    // prepares a worker's own work arrays (quietly; false when they cannot
+    // be had, which ends the count there).
+    int prepareSolverWorkers(long long work, bool fewerSlicesThanThreads,
+                             const std::function<bool(SliceWorker&)>& make);
+    // Worker w (0: this object in its own workspace; the others once
+    // prepared).
+    SliceWorker& worker(int w) { return w == 0 ? team_.self : team_.workers[static_cast<std::size_t>(w - 1)]; }
     // f(first, end, worker) for chunks of neighbouring units 0 .. units-1
     // (slices, or groups of them) on `workers` threads; worker 0 is the
     // calling thread with this object.
@@ -157,12 +187,36 @@ public:
     friend class InsideSliceThreads;
 
 private:
-    // A copy for a worker thread: the same filters, list and sizes, with
-    // buffers and scratch of its own (allocated quietly; see usable()).
-    struct WorkerCopy {};
-    Vantel(const Vantel& source, WorkerCopy);
-    // True when a worker copy has every buffer and as much scratch as source.
-    bool usableLike(const Vantel& source) const;
+    friend class SliceWorker;
+
+    // The record of the paths taken, shared by every thread.
+    struct PathRecord {
+        std::atomic<unsigned> taken{0};
+        bool plainOnly = false;
+    };
+    // The team: the pool, this object as worker 0, the other workers with
+    // the workspaces they own, and their pass scratch for work inside a
+    // slice.
+    struct SliceTeam {
+        explicit SliceTeam(Vantel& object) : self(object) {}
+        int threads = 1;
+        std::unique_ptr<ThreadPool> pool;
+        SliceWorker self;
+        std::vector<std::unique_ptr<WorkerWorkspace>> workspaces;
+        std::vector<SliceWorker> workers;
+        std::vector<PassScratch> passScratch;
+        PassWorkers passWorkers{nullptr, 0};
+    };
+
+    // This object's own workspace: its one-slice buffers and scratch.
+    SliceWorkspace ownWorkspace() const {
+        return SliceWorkspace{internal_x, internal_wx, internal_work, &scratch_};
+    }
+    // A worker's workspace like this object's (allocated quietly); null when
+    // any part of it cannot be had.
+    std::unique_ptr<WorkerWorkspace> makeWorkspace() const;
+    // Forgets the workers (their buffers follow this object's sizes).
+    void forgetWorkers();
     // The pool of this object's operations, made at first use; null at one
     // thread.
     ThreadPool* pool();
@@ -172,8 +226,13 @@ private:
     // The driver over chunks of slices on the pool's threads; false when it
     // does not run (one thread, little work, arrays that overlap).
     bool parallelWavelets(NdimData& x, NdimData& wx, int direction);
-    // The transform of slices first .. end-1 on this object's buffers.
-    void transformSlices(NdimData& x, NdimData& wx, int direction, int first, int end);
+    // The transform of slices first .. end-1 in a workspace.
+    void transformSlices(const SliceWorkspace& ws, NdimData& x, NdimData& wx, int direction, int first, int end);
+    // The slice transforms, transformSlice and transformGroup in a workspace.
+    NdimData& slice1D(const SliceWorkspace& ws, NdimData& xSlice, NdimData& wxSlice, int direction);
+    NdimData& slice2D(const SliceWorkspace& ws, NdimData& xSlice, NdimData& wxSlice, int direction);
+    void transformSliceIn(const SliceWorkspace& ws, NdimData& xSlice, NdimData& wxSlice, int direction);
+    void transformGroupIn(const SliceWorkspace& ws, NdimData& x, NdimData& wx, int direction, int along);
 
     // Factor between the direct and the wavelet extent of the listed
     // dimension at the given position of dims.
@@ -190,6 +249,9 @@ private:
     // An owning four-dimensional slice buffer with the listed dimensions
     // packed densely in reverse list order.
     NdimData* makeSliceBuffer(const int* sizes) const;
+    // The extents of the work buffer, of one wavelet-domain and of one
+    // direct-domain slice.
+    void sliceBufferSizes(int work[4], int wave[4], int direct[4]) const;
 
     // The choice of path (path_choice.cpp, with its table): each fast path
     // runs only when every region fits and the scratch serves it, and
@@ -197,36 +259,31 @@ private:
     // messages. The try* functions check and run; the others add the
     // plain-only switch and the record.
     TransformFilters transformFilters() const;
-    bool fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
-                     const NdimData& wxSlice, int direction);
-    bool fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction);
+    bool fastSlice1D(const SliceWorkspace& ws, const vectorData<double>& xv, const vectorData<double>& wv,
+                     const NdimData& xSlice, const NdimData& wxSlice, int direction);
+    bool fastSlice2D(const SliceWorkspace& ws, const NdimData& xSlice, const NdimData& wxSlice, int direction);
     bool fastWavelets1D(NdimData& x, NdimData& wx, int direction);
     // One wavelet dimension: a group of neighbouring slices along one other
     // dimension (slice_groups.h) at once, when it fits.
-    bool fastSlab1D(const NdimData& x, const NdimData& wx, int direction);
-    bool tryFastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
-                        const NdimData& wxSlice, int direction);
-    bool tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction);
-    bool tryFastGroup1D(const NdimData& x, const NdimData& wx, int direction);
+    bool fastGroup1D(const SliceWorkspace& ws, const NdimData& x, const NdimData& wx, int direction);
+    bool tryFastSlice1D(const SliceWorkspace& ws, const vectorData<double>& xv, const vectorData<double>& wv,
+                        const NdimData& xSlice, const NdimData& wxSlice, int direction);
+    bool tryFastSlice2D(const SliceWorkspace& ws, const NdimData& xSlice, const NdimData& wxSlice, int direction);
+    bool tryFastGroup1D(const SliceWorkspace& ws, const NdimData& x, const NdimData& wx, int direction);
     void recordPath(unsigned path);
-    // The scratch of the filter passes; along two dimensions with the second
-    // half of the work buffer as the stripe buffer (stripe_passes.h).
-    PassScratch passScratch() const;
-    // Sizes the scratch for the extents of the sized array.
-    void allocateScratch();
+    // The scratch of the filter passes in a workspace; along two dimensions
+    // with the second half of its work buffer as the stripe buffer
+    // (stripe_passes.h).
+    PassScratch passScratch(const SliceWorkspace& ws) const;
+    // Sizes a scratch for the extents of the sized array.
+    void allocateScratch(TransformScratch& scratch) const;
 
-    // Memory of the fast paths, beside the one-slice buffers.
+    // The rest of this object's workspace: the memory of the fast paths.
     TransformScratch scratch_;
-    std::atomic<unsigned> pathsTaken_{0};
-    bool plainPathOnly_ = false;
+    PathRecord paths_;
+    SliceTeam team_;
     // The constructor ran out of memory for the list or a filter.
     bool outOfMemory_ = false;
-
-    int threads_;
-    std::unique_ptr<ThreadPool> pool_;
-    std::vector<std::unique_ptr<Vantel>> workerObjects_;
-    std::vector<PassScratch> passScratch_;
-    PassWorkers passWorkers_;
 };
 
 // While it lives on the calling thread, the sweeps and the filter passes

@@ -19,9 +19,13 @@ int Vantel::wavelets(NdimData& x, NdimData& wx, const int& direction) {
 }
 
 void Vantel::transformSlice(NdimData& xSlice, NdimData& wxSlice, int direction) {
+    transformSliceIn(ownWorkspace(), xSlice, wxSlice, direction);
+}
+
+void Vantel::transformSliceIn(const SliceWorkspace& ws, NdimData& xSlice, NdimData& wxSlice, int direction) {
     if (dims->size < 2) {
-        sliceWavelets_1D(xSlice, wxSlice, direction);
+        slice1D(ws, xSlice, wxSlice, direction);
     } else {
-        sliceWavelets_2D(xSlice, wxSlice, direction);
+        slice2D(ws, xSlice, wxSlice, direction);
     }
 }

@@ -1,6 +1,6 @@
-// Threads of the transform object: its pool, the copies of the object that
-// worker threads compute in (each with one-slice buffers and scratch of its
-// own), and the driver over chunks of slices.
+// Threads of the transform object, the team: its pool, the workers (each in
+// a workspace of one-slice buffers and scratch of its own; worker 0 in the
+// object's), and the driver over chunks of slices.
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -8,36 +8,17 @@
 #include "../core/allocation.h"
 #include "../core/interruption.h"
 #include "../core/memory_ranges.h"
+#include "../core/thread_policy.h"
 #include "../core/view_parts.h"
 #include "slice_groups.h"
 #include "vantel.h"
 
 namespace {
 
-// The most threads a pool starts, whatever is asked for.
-const int MAX_THREADS = 256;
-
-// Arrays below this many doubles (direct and wavelet domain together) are
-// transformed on the calling thread: the hand-over costs more than the
-// threads gain (see the thread-count cases of the benchmark).
-const long long PARALLEL_TRANSFORM_MINIMUM = 1 << 16;
-
-// Neighbouring one-dimensional slices transformed together (as the
-// one-thread driver does).
-const int GROUP_WIDTH = 64;
-
 // A cache line (64 bytes on the processors this is tuned on), in bytes and
 // in doubles.
 const std::uintptr_t LINE_BYTES = 64;
 const int LINE_DOUBLES = static_cast<int>(LINE_BYTES / sizeof(double));
-
-template <class T>
-vectorData<T>* copyVector(const vectorData<T>* source) {
-    vectorData<T>* copy = new vectorData<T>(source->size, nullptr, 1);
-    if (copy->allocationFailed()) return copy;
-    for (int i = 0; i < source->size; ++i) copy->data[i] = (*source)[i];
-    return copy;
-}
 
 long long elementCount(const NdimData& a) {
     long long count = 1;
@@ -55,78 +36,105 @@ bool separateArrays(const NdimData& x, const NdimData& wx) {
     return !rangesOverlap(memoryRange(x.data, x.sizes, x.steps), memoryRange(wx.data, wx.sizes, wx.steps));
 }
 
-}  // namespace
-
-Vantel::Vantel(const Vantel& source, WorkerCopy)
-    : L(source.L),
-      numSlices(source.numSlices),
-      dims(copyVector(source.dims)),
-      internal_x(nullptr),
-      internal_wx(nullptr),
-      internal_work(nullptr),
-      forwardHighPass(copyVector(source.forwardHighPass)),
-      forwardLowPass(copyVector(source.forwardLowPass)),
-      backwardHighPass(copyVector(source.backwardHighPass)),
-      backwardLowPass(copyVector(source.backwardLowPass)),
-      threads_(1),
-      passWorkers_{nullptr, 0} {
-    for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
-        xSize[k] = source.xSize[k];
-        wxSize[k] = source.wxSize[k];
-    }
-    if (!allocationFailed()) createMemory(source.internal_wx != nullptr);
+// True when a worker's scratch has every part the object's has, as large.
+bool scratchLike(const TransformScratch& mine, const TransformScratch& theirs) {
+    const PassScratch a = mine.passes();
+    const PassScratch b = theirs.passes();
+    return (a.extension[0] != nullptr) == (b.extension[0] != nullptr) &&
+           (a.extension[1] != nullptr) == (b.extension[1] != nullptr) &&
+           (a.offsets != nullptr) == (b.offsets != nullptr) && (a.tile != nullptr) == (b.tile != nullptr) &&
+           mine.slabCapacity() == theirs.slabCapacity() && mine.packCapacity() == theirs.packCapacity();
 }
 
-bool Vantel::usableLike(const Vantel& source) const {
-    if (allocationFailed() || internal_work == nullptr || internal_work->allocationFailed()) return false;
-    if ((internal_wx == nullptr) != (source.internal_wx == nullptr)) return false;
-    if ((internal_x == nullptr) != (source.internal_x == nullptr)) return false;
-    if (internal_wx != nullptr && internal_wx->allocationFailed()) return false;
-    if (internal_x != nullptr && internal_x->allocationFailed()) return false;
-    const PassScratch mine = scratch_.passes();
-    const PassScratch theirs = source.scratch_.passes();
-    return (mine.extension[0] != nullptr) == (theirs.extension[0] != nullptr) &&
-           (mine.extension[1] != nullptr) == (theirs.extension[1] != nullptr) &&
-           (mine.offsets != nullptr) == (theirs.offsets != nullptr) &&
-           (mine.tile != nullptr) == (theirs.tile != nullptr) &&
-           scratch_.slabCapacity() == source.scratch_.slabCapacity() &&
-           scratch_.packCapacity() == source.scratch_.packCapacity();
+}  // namespace
+
+SliceWorkspace SliceWorker::workspace() const { return own_ ? object_->ownWorkspace() : workspace_; }
+
+const vectorData<int>& SliceWorker::dims() const { return *object_->dims; }
+
+void SliceWorker::transformSlice(NdimData& xSlice, NdimData& wxSlice, int direction) {
+    object_->transformSliceIn(workspace(), xSlice, wxSlice, direction);
+}
+
+void SliceWorker::transformGroup(NdimData& x, NdimData& wx, int direction, int along) {
+    object_->transformGroupIn(workspace(), x, wx, direction, along);
+}
+
+// A worker's buffers exist whenever the object's do (makeWorkspace).
+NdimData SliceWorker::get_current_x_slice() {
+    if (own_) return object_->get_current_x_slice();
+    return workspace_.x->getSlice(*object_->dims, 0);
+}
+
+NdimData SliceWorker::get_current_wx_slice() {
+    if (own_) return object_->get_current_wx_slice();
+    return workspace_.wx->getSlice(*object_->dims, 0);
+}
+
+std::unique_ptr<WorkerWorkspace> Vantel::makeWorkspace() const {
+    std::unique_ptr<WorkerWorkspace> made(new (std::nothrow) WorkerWorkspace());
+    if (!made) return made;
+    // As createMemory: the work buffer, then (when the object has them) the
+    // one-slice buffers of both domains, then the scratch.
+    int workSizes[NdimData::MAX_DIMS];
+    int waveSizes[NdimData::MAX_DIMS];
+    int directSizes[NdimData::MAX_DIMS];
+    sliceBufferSizes(workSizes, waveSizes, directSizes);
+    made->work.reset(makeSliceBuffer(workSizes));
+    if (made->work->allocationFailed()) return nullptr;
+    if (internal_wx != nullptr) {
+        made->wx.reset(makeSliceBuffer(waveSizes));
+        if (made->wx->allocationFailed()) return nullptr;
+    }
+    if (internal_x != nullptr) {
+        made->x.reset(makeSliceBuffer(directSizes));
+        if (made->x->allocationFailed()) return nullptr;
+    }
+    allocateScratch(made->scratch);
+    if (!scratchLike(made->scratch, scratch_)) return nullptr;
+    return made;
+}
+
+void Vantel::forgetWorkers() {
+    team_.workers.clear();
+    team_.workspaces.clear();
+    team_.passScratch.clear();
 }
 
 void Vantel::setThreads(int requested) {
     const int count = threadCountFor(requested);
     const int wanted = std::min(count, MAX_THREADS);
-    if (wanted == threads_) return;
-    threads_ = wanted;
-    pool_.reset();
-    workerObjects_.clear();
+    if (wanted == team_.threads) return;
+    team_.threads = wanted;
+    team_.pool.reset();
+    forgetWorkers();
 }
 
 ThreadPool* Vantel::pool() {
-    if (threads_ <= 1) return nullptr;
-    if (!pool_) {
-        ThreadPool* made = new (std::nothrow) ThreadPool(threads_);
+    if (team_.threads <= 1) return nullptr;
+    if (!team_.pool) {
+        ThreadPool* made = new (std::nothrow) ThreadPool(team_.threads);
         if (made == nullptr) return nullptr;
-        pool_.reset(made);
+        team_.pool.reset(made);
     }
-    return pool_->size() > 1 ? pool_.get() : nullptr;
+    return team_.pool->size() > 1 ? team_.pool.get() : nullptr;
 }
 
 int Vantel::prepareWorkers(int wanted) {
     // Memory of extra workers is no failure when missing: quiet allocations,
-    // and a copy that lacks anything is not kept (nor any after it).
+    // and a workspace that lacks anything is not kept (nor any after it).
     QuietAllocations quiet;
-    while (static_cast<int>(workerObjects_.size()) + 1 < wanted) {
-        Vantel* copy = new (std::nothrow) Vantel(*this, WorkerCopy());
-        if (copy == nullptr) break;
-        std::unique_ptr<Vantel> owned(copy);
-        if (!copy->usableLike(*this)) break;
-        workerObjects_.push_back(std::move(owned));
+    while (static_cast<int>(team_.workers.size()) + 1 < wanted) {
+        std::unique_ptr<WorkerWorkspace> made = makeWorkspace();
+        if (!made) break;
+        team_.workspaces.push_back(std::move(made));
+        team_.workers.emplace_back(*this, team_.workspaces.back()->view());
     }
-    return std::min(wanted, static_cast<int>(workerObjects_.size()) + 1);
+    return std::min(wanted, static_cast<int>(team_.workers.size()) + 1);
 }
 
-void Vantel::transformSlices(NdimData& x, NdimData& wx, int direction, int first, int end) {
+void Vantel::transformSlices(const SliceWorkspace& ws, NdimData& x, NdimData& wx, int direction, int first,
+                             int end) {
     // Along one dimension, runs of neighbouring slices that lie side by side
     // go together, as in the one-thread driver; each slice gets the values of
     // its own transform either way.
@@ -137,18 +145,18 @@ void Vantel::transformSlices(NdimData& x, NdimData& wx, int direction, int first
         if (interruptRequested()) return;
         const int count = e < 0 ? 1 : std::min(std::min(width, xSize[e] - s % xSize[e]), end - s);
         NdimData xs = sliceGroup(x, *dims, s, count, e);
-        NdimData ws = sliceGroup(wx, *dims, s, count, e);
+        NdimData wxs = sliceGroup(wx, *dims, s, count, e);
         if (e < 0) {
-            transformSlice(xs, ws, direction);
+            transformSliceIn(ws, xs, wxs, direction);
         } else {
-            transformGroup(xs, ws, direction, e);
+            transformGroupIn(ws, xs, wxs, direction, e);
         }
         s += count;
     }
 }
 
 bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
-    if (threads_ <= 1) return false;
+    if (team_.threads <= 1) return false;
     if (elementCount(x) + elementCount(wx) < PARALLEL_TRANSFORM_MINIMUM) return false;
     for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
         if (x.sizes[k] != xSize[k] || wx.sizes[k] != wxSize[k]) return false;
@@ -159,17 +167,16 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
     if (numSlices < threads->size()) {
         // Few slices: each slice's passes are shared out instead.
         const InsideSliceThreads inside(*this);
-        transformSlices(x, wx, direction, 0, numSlices);
+        transformSlices(ownWorkspace(), x, wx, direction, 0, numSlices);
         return true;
     }
     const int workers = prepareWorkers(std::min(threads->size(), numSlices));
     if (workers < 2) return false;
-    // A few chunks per worker, of neighbouring slices each. Slices grouped
+    // CHUNKS_PER_WORKER chunks per worker, of neighbouring slices each. Slices grouped
     // along a dimension where wx has step 1 are chunked at the cache lines
-    // of wx, so that no two threads share a line of it: in one run (15
-    // cores), 1024 x 1024 along dimension 2 took 0.8 (forward) and 0.9
-    // (backward) of the time in chunks cut anywhere, and 1.3 backward in
-    // chunks cut at the lines of x.
+    // of wx, so that no two threads write to one line of it (wx, the larger
+    // array, is the one whose shared lines cost; case threads/1024x1024 dim 2
+    // of the benchmark).
     const int e = (dims->size == 1 && L >= 1) ? groupDimension() : -1;
     int unit = 1;
     int offset = 0;
@@ -185,7 +192,7 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
         offset = 0;
         units = numSlices;
     }
-    const int chunks = std::min(units, 4 * workers);
+    const int chunks = std::min(units, CHUNKS_PER_WORKER * workers);
     const auto start = [&](int chunk) {
         if (chunk == 0) return 0;
         if (chunk == chunks) return numSlices;
@@ -194,15 +201,15 @@ bool Vantel::parallelWavelets(NdimData& x, NdimData& wx, int direction) {
     threads->forEach(
         chunks,
         [&](int chunk, int worker) {
-            workerObject(worker).transformSlices(x, wx, direction, start(chunk), start(chunk + 1));
+            transformSlices(this->worker(worker).workspace(), x, wx, direction, start(chunk), start(chunk + 1));
         },
         workers);
     return true;
 }
 
 int Vantel::prepareSolverWorkers(long long work, bool fewerSlicesThanThreads,
-                                 const std::function<bool(Vantel&)>& make) {
-    if (threads_ <= 1 || numSlices < 2 || work < PARALLEL_TRANSFORM_MINIMUM) return 1;
+                                 const std::function<bool(SliceWorker&)>& make) {
+    if (team_.threads <= 1 || numSlices < 2 || work < PARALLEL_TRANSFORM_MINIMUM) return 1;
     ThreadPool* threads = pool();
     if (threads == nullptr) return 1;
     // Too few slices to keep the threads busy: the work inside each slice is
@@ -211,18 +218,16 @@ int Vantel::prepareSolverWorkers(long long work, bool fewerSlicesThanThreads,
     const int objects = prepareWorkers(std::min(threads->size(), numSlices));
     QuietAllocations quiet;
     int workers = 1;
-    while (workers < objects && make(workerObject(workers))) ++workers;
+    while (workers < objects && make(worker(workers))) ++workers;
     return workers;
 }
 
 void Vantel::forEachChunk(int units, int workers, const std::function<void(int, int, int)>& f) {
-    const int chunks = std::min(units, 4 * workers);
+    const int chunks = std::min(units, CHUNKS_PER_WORKER * workers);
     pool()->forEach(
         chunks,
         [&](int chunk, int worker) {
-            const int first = static_cast<int>(static_cast<long long>(units) * chunk / chunks);
-            const int end = static_cast<int>(static_cast<long long>(units) * (chunk + 1) / chunks);
-            f(first, end, worker);
+            f(partStart(units, chunk, chunks), partStart(units, chunk + 1, chunks), worker);
         },
         workers);
 }
@@ -231,9 +236,9 @@ const PassWorkers* Vantel::insideSliceWorkers() {
     ThreadPool* threads = pool();
     if (threads == nullptr) return nullptr;
     const int workers = prepareWorkers(threads->size());
-    passScratch_.clear();
-    for (int w = 0; w < workers; ++w) passScratch_.push_back(workerObject(w).passScratch());
-    passWorkers_.scratch = passScratch_.data();
-    passWorkers_.count = workers;
-    return &passWorkers_;
+    team_.passScratch.clear();
+    for (int w = 0; w < workers; ++w) team_.passScratch.push_back(passScratch(worker(w).workspace()));
+    team_.passWorkers.scratch = team_.passScratch.data();
+    team_.passWorkers.count = workers;
+    return &team_.passWorkers;
 }

@@ -83,12 +83,14 @@ struct AllocatorOf<Array<T, Alloc>> {
 };
 #endif
 
-// A new array of the given extents, every element 0. Octave's constructors
-// set each element as they allocate, which touches every page of a large
-// array (one fault per 4 KB) before it could be marked for huge pages; from
-// Octave 7 on, an array adopts storage from its own allocator, so a large
-// one is allocated here, marked, then set to 0.
-NDArray zeroArray(const dim_vector& dims) {
+// A new array of the given extents, every element 0 (zeroed) or not set.
+// Octave's constructors set each element as they allocate, which touches
+// every page of a large array (one fault per 4 KB) before it could be marked
+// for huge pages; from Octave 7 on, an array adopts storage from its own
+// allocator, so a large one is allocated here, marked, then set to 0 or
+// left for the computation to write (its pages then first touched by the
+// threads that write them, while the call still looks at Ctrl-C).
+NDArray newArray(const dim_vector& dims, bool zeroed) {
 #if OCTAVE_MAJOR_VERSION >= 7
     const octave_idx_type count = dims.safe_numel();
     const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(double);
@@ -97,12 +99,34 @@ NDArray zeroArray(const dim_vector& dims) {
         Allocator allocator;
         double* values = std::allocator_traits<Allocator>::allocate(allocator, static_cast<std::size_t>(count));
         adviseHugePages(values, bytes);
-        std::fill_n(values, count, 0.0);
+        if (zeroed) std::fill_n(values, count, 0.0);
         const Array<double> storage(values, dims, allocator);
         return NDArray(storage);
     }
 #endif
-    return NDArray(dims, 0.0);
+    return zeroed ? NDArray(dims, 0.0) : NDArray(dims);
+}
+
+HostArray* createArray(int numDims, const int* sizes, bool zeroed) {
+    const int count = numDims < 4 ? numDims : 4;
+    dim_vector dims;
+    dims.resize(count < 2 ? 2 : count, 1);
+    for (int k = 0; k < count; ++k) dims(k) = sizes[k];
+    // The array first: when its allocation fails, nothing is left behind,
+    // and the entry reports it in its own words.
+    NDArray real;
+    HostArray* output = nullptr;
+    try {
+        real = newArray(dims, zeroed);
+        output = new HostArray;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    output->real = real;
+    real = NDArray();  // the handle's the only reference: fortran_vec copies nothing
+    output->realTaken = true;
+    output->writable = output->real.fortran_vec();
+    return output;
 }
 
 }  // namespace
@@ -169,27 +193,9 @@ bool hostFindField(const HostArray* structure, const char* name, const HostArray
     return true;
 }
 
-HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
-    const int count = numDims < 4 ? numDims : 4;
-    dim_vector dims;
-    dims.resize(count < 2 ? 2 : count, 1);
-    for (int k = 0; k < count; ++k) dims(k) = sizes[k];
-    // The array first: when its allocation fails, nothing is left behind,
-    // and the entry reports it in its own words.
-    NDArray real;
-    HostArray* output = nullptr;
-    try {
-        real = zeroArray(dims);
-        output = new HostArray;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    output->real = real;
-    real = NDArray();  // the handle's the only reference: fortran_vec copies nothing
-    output->realTaken = true;
-    output->writable = output->real.fortran_vec();
-    return output;
-}
+HostArray* hostCreateDoubleArray(int numDims, const int* sizes) { return createArray(numDims, sizes, true); }
+
+HostArray* hostCreateUnsetDoubleArray(int numDims, const int* sizes) { return createArray(numDims, sizes, false); }
 
 HostArray* hostCreateStruct(int numFields, const char* const* names) {
     HostArray* structure = new HostArray;

@@ -3,7 +3,10 @@ function limited_calls(toolbox, host)
   % call of the table runs with the session's address space limited
   % (RLIMIT_AS, as `ulimit -v` sets it) to its size just before the call plus
   % room for the memory the call takes before the buffer that must fail, plus
-  % half of that buffer. Every buffer of the calls is a whole number of units
+  % half of that buffer. The size is read by the command that sets the
+  % limit, while the session waits for it, and the session runs at one
+  % thread (run.sh pins the modules and the BLAS), so that nothing maps or
+  % unmaps memory between the measure and the call. Every buffer of the calls is a whole number of units
   % (one 2048 x 2048 array), so the room is far from what the host and the
   % small allocations need. The call must print exactly the one line that
   % names the buffer (or, in the MEX host, which allocates the result itself
@@ -12,6 +15,13 @@ function limited_calls(toolbox, host)
   % limit. HOST is 'mex' or 'oct'. Prints "N passed, M failed" and exits
   % with status 1 on a failure.
   addpath(toolbox);
+  pinned = {'VANTEL_NUM_THREADS', 'OPENBLAS_NUM_THREADS', 'OMP_NUM_THREADS'};
+  for k = 1:numel(pinned)
+    if ~strcmp(getenv(pinned{k}), '1')
+      error('vantel:test', ['%s is not 1: the limits are measured for a session at one thread ' ...
+                            '(a threaded BLAS maps memory of its own); run this through run.sh'], pinned{k});
+    end
+  end
   unit = 2048^2 * 8;
   x = reshape(sin(1:2048^2), 2048, 2048);
   t = 0.1 * ones(4096, 4096);  % wavelet size along both dimensions, L = 1
@@ -52,8 +62,8 @@ function limited_calls(toolbox, host)
   for k = 1:rows(cases)
     [module, args, before, buffer, refused, result] = cases{k, :};
     what = sprintf('%s, buffer of %d units after %d', module, buffer, before);
-    limit_address_space(vm_size() + (before + max(buffer, 1) / 2) * unit);
     f = str2func(module);
+    limit_address_space_beyond_size((before + max(buffer, 1) / 2) * unit);
     hostError = '';
     try
       text = evalc('y = f(args{:});');
@@ -110,10 +120,16 @@ function problem = check(host, module, buffer, result, unit, text, hostError, y,
   end
 end
 
-% The session's address space, in bytes.
-function bytes = vm_size()
-  status = fileread('/proc/self/status');
-  bytes = 1024 * str2double(regexp(status, 'VmSize:\s*(\d+)', 'tokens', 'once'){1});
+% Limits the session's address space to its size (VmSize) plus room bytes,
+% the size read by the same command that sets the limit.
+function limit_address_space_beyond_size(room)
+  pid = getpid();
+  command = sprintf(['size=$(sed -n ''s/^VmSize:[[:space:]]*\\([0-9]*\\) kB$/\\1/p'' /proc/%d/status) && ' ...
+                     'prlimit --pid %d --as=$((size * 1024 + %d)):'], pid, pid, round(room));
+  [status, out] = system(command);
+  if status ~= 0
+    error('vantel:test', 'prlimit failed: %s', out);
+  end
 end
 
 % The soft limit of the session's address space, in bytes (Inf: none).

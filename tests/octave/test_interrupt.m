@@ -7,6 +7,7 @@ function tests = test_interrupt()
   tests = {
     'Ctrl-C ends a long vantelThresholding', @() interrupted_calls(thresholding_case());
     'Ctrl-C ends a long vantelInversion', @() interrupted_calls(inversion_case());
+    'Ctrl-C ends a vantel call with a result of 1.5 GB at once', @() interrupted_calls(large_result_case());
   };
 end
 
@@ -16,6 +17,8 @@ end
 function c = thresholding_case()
   c.setup = ['x = reshape(sin(1:1024^2), 1024, 1024); t = 0.1 * ones(1024, 4096); ' ...
              'o = struct(''MaximumIteration'', 100000);'];
+  c.delay = 1;
+  c.limit = 1;
   c.call = 'y = vantelThresholding(x, t, o);';
   c.check = @() vantelThresholding(reshape(sin(1:256), 8, 32), 0.1 * ones(8, 128), struct('MaximumIteration', 5));
   c.checkCall = ['vantelThresholding(reshape(sin(1:256), 8, 32), 0.1 * ones(8, 128), ' ...
@@ -25,12 +28,29 @@ end
 function c = inversion_case()
   c.setup = ['S = reshape(cos(1:64 * 8192), 64, 8192); A = eye(64) + 0.01; t = 0.1 * ones(64, 32768); ' ...
              'o = struct(''MaximumIteration'', 100000, ''nonNegative'', 1);'];
+  c.delay = 1;
+  c.limit = 1;
   % With info asked for: neither output is assigned.
   c.call = '[y, details] = vantelInversion(S, A, S, t, o);';
   c.check = @() vantelInversion(reshape(1:64, 2, 32) / 16, [1 0.1; 0.1 1], reshape(64:-1:1, 2, 32) / 16, ...
                                 0.1 * ones(2, 128), struct('MaximumIteration', 5));
   c.checkCall = ['vantelInversion(reshape(1:64, 2, 32) / 16, [1 0.1; 0.1 1], reshape(64:-1:1, 2, 32) / 16, ' ...
                  '0.1 * ones(2, 128), struct(''MaximumIteration'', 5))'];
+end
+
+% A result of 49152 x 4096 doubles (1.5 GB) on memory not touched before:
+% Ctrl-C soon after the call begins, while its pages are first written, is
+% answered at once; a result set to zeros on the calling thread before the
+% computation would keep it waiting for that. One thread, so that the call
+% lasts well beyond the interruption on any machine.
+function c = large_result_case()
+  c.setup = ['x = reshape(sin(1:4096 * 2048), 4096, 2048); ' ...
+             'o = struct(''dimensions'', [1 2], ''L'', 6, ''threads'', 1);'];
+  c.call = 'y = vantel(x, 1, o);';
+  c.check = @() vantel(reshape(sin(1:256), 16, 16), 1, struct('dimensions', [1 2], 'L', 2));
+  c.checkCall = 'vantel(reshape(sin(1:256), 16, 16), 1, struct(''dimensions'', [1 2], ''L'', 2))';
+  c.delay = 0.3;
+  c.limit = 0.5;
 end
 
 function interrupted_calls(c)
@@ -45,14 +65,18 @@ function interrupted_calls(c)
   for k = 1:rounds
     send(in, ['clear y details; disp(''started''); ' c.call ' disp(''finished'');']);
     wait_for(out, 'started', 30);
-    pause(1);
+    pause(c.delay);
     kill(pid, SIG().INT);
     started = tic();
     send(in, 'disp(sprintf(''back %d'', exist(''y'') + exist(''details'')));');
     text = wait_for(out, 'back', 10);
     ended = toc(started);
-    expect_true(ended < 1, 'round %d: the call ended %.2f s after Ctrl-C', k, ended);
-    expect_true(isempty(strfind(text, 'finished')), 'round %d: the call ran to its end', k);
+    expect_true(isempty(strfind(text, 'finished')), ['round %d: the call ran to its end before Ctrl-C ' ...
+                'came, %g s after it began (a check of behaviour under a slow child: it needs the call to ' ...
+                'be still running then)'], k, c.delay);
+    expect_true(ended < c.limit, ['round %d: the call ended %.2f s after Ctrl-C, beyond %g s (a check of ' ...
+                'behaviour that needs the child scheduled promptly: a machine loaded far beyond its cores ' ...
+                'can fail it)'], k, ended, c.limit);
     back = regexp(text, 'back (\d)', 'tokens', 'once');
     expect_true(strcmp(back{1}, '0'), 'round %d: an interrupted call assigned its output', k);
     rss(k) = resident_kb(pid);

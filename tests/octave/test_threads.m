@@ -5,6 +5,7 @@ function tests = test_threads()
     'the transform gives the bits of one thread', @transform_counts;
     'the thresholding gives the bits of one thread', @thresholding_counts;
     'the inversion gives the bits of one thread', @inversion_counts;
+    'NaN and infinite values give the bits of one thread', @special_value_counts;
     'verbose prints no notice for threads', @no_notice;
   };
 end
@@ -53,6 +54,36 @@ function inversion_counts()
   same_at_every_count('vantelInversion', {S0, AtA, AtY, thresholds}, struct('MaximumIteration', 5), 'rows');
   same_at_every_count('vantelInversion', {S0, AtA, AtY, thresholds}, ...
                       struct('MaximumIteration', 3, 'nonNegative', 1), 'non-negative');
+end
+
+% NaN of both signs and other payloads beside infinities, in the data and
+% in the thresholds: a NaN meeting another takes the sign and payload of one
+% of them, and which one must not depend on where a thread's part or a
+% vector loop begins.
+function special_value_counts()
+  x = zeros(1024);
+  x(5, 7) = NaN;
+  x(900, 3) = Inf;
+  same_at_every_count('vantelThresholding', {x, 0.3 * ones(6144, 2048)}, ...
+                      struct('dimensions', [1 2], 'MaximumIteration', 6), 'one NaN beside an infinity');
+  specials = [NaN, -NaN, Inf, -Inf, typecast(uint64(0x7FF80000000007A2), 'double'), 1.5];
+  signal = specials(1 + mod(0:64 * 4096 - 1, numel(specials)));
+  signal(1:7:end) = randn(1, numel(1:7:numel(signal)));
+  rows = reshape(signal, 64, 4096);
+  same_at_every_count('vantel', {rows, 1}, struct(), 'rows with NaN and Inf');
+  same_at_every_count('vantel', {reshape(signal(1:256 * 256), 256, 256), 1}, ...
+                      struct('dimensions', [1 2], 'L', 2), 'an image with NaN and Inf');
+  same_at_every_count('vantel', {reshape(signal(1:8 * 65536 / 8), 8, 8192), -1}, struct(), 'backward');
+  bounds = 0.3 * ones(64, 4 * 4096);
+  bounds(3:11:end) = NaN;
+  bounds(5:13:end) = Inf;
+  bounds(7:17:end) = -0.2;
+  same_at_every_count('vantelThresholding', {rows, bounds}, struct('MaximumIteration', 4), ...
+                      'rows, NaN and Inf thresholds');
+  S0 = reshape(signal(1:4 * 16384), 4, 16384);
+  A = [2 1 0 0; 1 3 1 0; 0 1 4 1; 0 0 1 5];
+  same_at_every_count('vantelInversion', {S0, A' * A, A' * S0, 0.1 * ones(4, 4 * 16384)}, ...
+                      struct('MaximumIteration', 3), 'sources with NaN and Inf');
 end
 
 function no_notice()

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "console_capture.h"
 
@@ -256,6 +257,21 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
     array->createdByEntry = true;
     TestHost::current().noteOutputCreated();
     return array;
+}
+
+// Unset elements hold a NaN of a payload no computation makes, so that an
+// element an entry leaves unwritten shows in its result.
+HostArray* hostCreateUnsetDoubleArray(int numDims, const int* sizes) {
+    HostArray* array = hostCreateDoubleArray(numDims, sizes);
+    if (array != nullptr) std::fill(array->real.begin(), array->real.end(), unsetElement());
+    return array;
+}
+
+double unsetElement() {
+    const std::uint64_t bits = 0x7ff4bad0bad0bad0ull;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 long long countOf(const std::vector<long long>& dims) {

@@ -103,6 +103,10 @@ long long elementCount(const HostArray& array);
 // The product of a list of extents (small test shapes).
 long long countOf(const std::vector<long long>& dims);
 
+// What the test host puts in the elements of an array made unset (a
+// signalling NaN of its own payload).
+double unsetElement();
+
 // count values of a short sawtooth, scale * ((i * 37) % 11) - 0.4: data
 // for sound calls of the entries.
 std::vector<double> sawtooth(size_t count, double scale);

@@ -1,7 +1,7 @@
 // The paths a transform of the transform object can take, one bit each, as
 // the object records them (see the table in path_choice.cpp).
-#ifndef VANTEL_FAST_TRANSFORM_TRANSFORM_PATHS_H
-#define VANTEL_FAST_TRANSFORM_TRANSFORM_PATHS_H
+#ifndef VANTEL_WAVELETS_TRANSFORM_PATHS_H
+#define VANTEL_WAVELETS_TRANSFORM_PATHS_H
 
 enum TransformPath : unsigned {
     PLAIN_SLICE = 1u << 0,    // the plain scale loops of a slice transform

@@ -34,15 +34,12 @@
 #include "../core/interruption.h"
 #include "../core/memory_ranges.h"
 #include "../core/work_bounds.h"
-#include "../wavelets/slice_groups.h"
+#include "slice_groups.h"
 #include "transform_paths.h"
-#include "../wavelets/vantel.h"
+#include "vantel.h"
 
 namespace {
 
-// Neighbouring one-dimensional slices transformed together: enough to read
-// whole cache lines across them, few enough to stay in the caches.
-const int SLAB_WIDTH = 64;
 // The most memory, in doubles, a group's intermediate approximation takes
 // is WORK_BLOCK_DOUBLES_MAXIMUM; one slice always fits.
 
@@ -98,11 +95,11 @@ TransformFilters Vantel::transformFilters() const {
     return f;
 }
 
-void Vantel::allocateScratch() {
+void Vantel::allocateScratch(TransformScratch& scratch) const {
     // An array without slices is never transformed: no scratch, however long
     // its (empty) vectors would be.
     if (numSlices == 0) {
-        scratch_.release();
+        scratch.release();
         return;
     }
     int maxLength = 0;
@@ -116,7 +113,7 @@ void Vantel::allocateScratch() {
         const int d = (*dims)[0];
         const int e = neighbourDimension(xSize, d);
         const std::size_t n = static_cast<std::size_t>(xSize[d]);
-        std::size_t width = e < 0 ? 1 : static_cast<std::size_t>(minimum(SLAB_WIDTH, xSize[e]));
+        std::size_t width = e < 0 ? 1 : static_cast<std::size_t>(minimum(GROUP_WIDTH, xSize[e]));
         // Groups narrow for long vectors rather than take much memory.
         if (width > 1 && width * n > WORK_BLOCK_DOUBLES_MAXIMUM) {
             width = n < WORK_BLOCK_DOUBLES_MAXIMUM ? WORK_BLOCK_DOUBLES_MAXIMUM / n : 1;
@@ -126,76 +123,81 @@ void Vantel::allocateScratch() {
         // approximations are kept in dense memory only.
         if (e >= 0 && e < d && width > 1) pack = slab;
     }
-    scratch_.allocate(maxLength, forwardLowPass->size, slab, pack);
+    scratch.allocate(maxLength, forwardLowPass->size, slab, pack);
 }
 
-bool Vantel::fastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
-                         const NdimData& wxSlice, int direction) {
-    const bool fast = !plainPathOnly_ && tryFastSlice1D(xv, wv, xSlice, wxSlice, direction);
+bool Vantel::fastSlice1D(const SliceWorkspace& ws, const vectorData<double>& xv, const vectorData<double>& wv,
+                         const NdimData& xSlice, const NdimData& wxSlice, int direction) {
+    const bool fast = !paths_.plainOnly && tryFastSlice1D(ws, xv, wv, xSlice, wxSlice, direction);
     recordPath(fast ? FAST_SLICE_1D : PLAIN_SLICE);
     return fast;
 }
 
-bool Vantel::fastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction) {
-    const bool fast = !plainPathOnly_ && tryFastSlice2D(xSlice, wxSlice, direction);
+bool Vantel::fastSlice2D(const SliceWorkspace& ws, const NdimData& xSlice, const NdimData& wxSlice, int direction) {
+    const bool fast = !paths_.plainOnly && tryFastSlice2D(ws, xSlice, wxSlice, direction);
     recordPath(fast ? FAST_SLICE_2D : PLAIN_SLICE);
     return fast;
 }
 
 // A group that is not taken at once goes slice by slice, and each slice
 // records its own path.
-bool Vantel::fastSlab1D(const NdimData& x, const NdimData& wx, int direction) {
-    if (plainPathOnly_ || !tryFastGroup1D(x, wx, direction)) return false;
+bool Vantel::fastGroup1D(const SliceWorkspace& ws, const NdimData& x, const NdimData& wx, int direction) {
+    if (paths_.plainOnly || !tryFastGroup1D(ws, x, wx, direction)) return false;
     recordPath(FAST_GROUP_1D);
     return true;
 }
 
-PassScratch Vantel::passScratch() const {
-    PassScratch passes = scratch_.passes();
+PassScratch Vantel::passScratch(const SliceWorkspace& ws) const {
+    const NdimData* work = ws.work;
+    PassScratch passes = ws.scratch->passes();
     // A two-dimensional transform by stripes holds its approximations in
     // the first half of the work buffer (2 N0 x N1) at most; the second
     // half, one slice, serves as the stripe buffer, which never needs more
     // (stripeScales).
-    if (dims->size == 2 && internal_work != nullptr && !internal_work->allocationFailed()) {
-        const std::size_t half = static_cast<std::size_t>(internal_work->numel) / 2;
-        passes.stripe = internal_work->data + half;
+    if (dims->size == 2 && work != nullptr && !work->allocationFailed()) {
+        const std::size_t half = static_cast<std::size_t>(work->numel) / 2;
+        passes.stripe = work->data + half;
         passes.stripeLength = half;
     }
     return passes;
 }
 
 void Vantel::recordPath(unsigned path) {
-    if ((pathsTaken_.load(std::memory_order_relaxed) & path) == 0) {
-        pathsTaken_.fetch_or(path, std::memory_order_relaxed);
+    if ((paths_.taken.load(std::memory_order_relaxed) & path) == 0) {
+        paths_.taken.fetch_or(path, std::memory_order_relaxed);
     }
 }
 
-unsigned Vantel::pathsTaken() const { return pathsTaken_.load(std::memory_order_relaxed); }
+unsigned Vantel::pathsTaken() const { return paths_.taken.load(std::memory_order_relaxed); }
 
-void Vantel::forgetPathsTaken() { pathsTaken_.store(0, std::memory_order_relaxed); }
+void Vantel::forgetPathsTaken() { paths_.taken.store(0, std::memory_order_relaxed); }
 
-void Vantel::usePlainPathOnly(bool plainOnly) { plainPathOnly_ = plainOnly; }
+void Vantel::usePlainPathOnly(bool plainOnly) { paths_.plainOnly = plainOnly; }
 
-bool Vantel::tryFastSlice1D(const vectorData<double>& xv, const vectorData<double>& wv, const NdimData& xSlice,
-                            const NdimData& wxSlice, int direction) {
+bool Vantel::tryFastSlice1D(const SliceWorkspace& ws, const vectorData<double>& xv, const vectorData<double>& wv,
+                            const NdimData& xSlice, const NdimData& wxSlice, int direction) {
+    const NdimData* work = ws.work;
+    const TransformScratch& scratch = *ws.scratch;
     const int d = (*dims)[0];
     const int n = xv.size;
-    if (L < 1 || n < 1 || !validDimension(d) || internal_work == nullptr) return false;
+    if (L < 1 || n < 1 || !validDimension(d) || work == nullptr) return false;
     if (static_cast<long long>(L + 1) * n > wv.size) return false;
-    if (internal_work->getVector(d, 0).size < n) return false;
-    if (scratch_.slabCapacity() < static_cast<std::size_t>(n)) return false;
-    if (!scratchFits(scratch_.passes(), n, forwardLowPass->size)) return false;
+    if (work->getVector(d, 0).size < n) return false;
+    if (scratch.slabCapacity() < static_cast<std::size_t>(n)) return false;
+    if (!scratchFits(scratch.passes(), n, forwardLowPass->size)) return false;
     const Region x = vectorRegion(xv, xSlice, d, n);
     const Region wx = vectorRegion(wv, wxSlice, d, (L + 1) * n);
     if (!separate(x, wx)) return false;
-    if (fastTransform1D(x, wx, d, transformFilters(), direction, scratch_.slab(), scratch_.passes(), nullptr)) {
+    if (fastTransform1D(x, wx, d, transformFilters(), direction, scratch.slab(), scratch.passes(), nullptr)) {
         recordPath(VECTOR_BLOCKS_1D);
     }
     return true;
 }
 
-bool Vantel::tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int direction) {
-    if (dims->size != 2 || L < 1 || internal_work == nullptr) return false;
+bool Vantel::tryFastSlice2D(const SliceWorkspace& ws, const NdimData& xSlice, const NdimData& wxSlice, int direction) {
+    const NdimData* work = ws.work;
+    const TransformScratch& scratch = *ws.scratch;
+    if (dims->size != 2 || L < 1 || work == nullptr) return false;
     const int d0 = (*dims)[0];
     const int d1 = (*dims)[1];
     if (!validDimension(d0) || !validDimension(d1) || d0 == d1) return false;
@@ -206,20 +208,21 @@ bool Vantel::tryFastSlice2D(const NdimData& xSlice, const NdimData& wxSlice, int
         if (k != d0 && k != d1 && (xSlice.sizes[k] != 1 || wxSlice.sizes[k] != 1)) return false;
     }
     if (wxSlice.sizes[d0] < 2LL * L * n0 || wxSlice.sizes[d1] < 2LL * n1) return false;
-    if (internal_work->sizes[d0] != 2 * n0 || internal_work->sizes[d1] != n1) return false;
-    if (!scratchFits(scratch_.passes(), n0 > n1 ? n0 : n1, forwardLowPass->size)) return false;
+    if (work->sizes[d0] != 2 * n0 || work->sizes[d1] != n1) return false;
+    if (!scratchFits(scratch.passes(), n0 > n1 ? n0 : n1, forwardLowPass->size)) return false;
     const Region x = regionOf(xSlice);
     const Region wx = regionOf(wxSlice);
-    if (!separate(x, wx, internal_work->data, 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(n1))) {
+    if (!separate(x, wx, work->data, 2 * static_cast<std::size_t>(n0) * static_cast<std::size_t>(n1))) {
         return false;
     }
-    if (fastTransform2D(x, wx, d0, d1, transformFilters(), direction, internal_work->data, passScratch())) {
+    if (fastTransform2D(x, wx, d0, d1, transformFilters(), direction, work->data, passScratch(ws))) {
         recordPath(STRIPED_SCALES_2D);
     }
     return true;
 }
 
-bool Vantel::tryFastGroup1D(const NdimData& x, const NdimData& wx, int direction) {
+bool Vantel::tryFastGroup1D(const SliceWorkspace& ws, const NdimData& x, const NdimData& wx, int direction) {
+    const TransformScratch& scratch = *ws.scratch;
     if (dims->size != 1 || L < 1) return false;
     const int d = (*dims)[0];
     if (!validDimension(d)) return false;
@@ -231,17 +234,17 @@ bool Vantel::tryFastGroup1D(const NdimData& x, const NdimData& wx, int direction
         if (x.sizes[k] != wx.sizes[k] || x.sizes[k] < 1) return false;
         lanes *= static_cast<std::size_t>(x.sizes[k]);
     }
-    if (!scratchFits(scratch_.passes(), n, forwardLowPass->size)) return false;
-    if (scratch_.slabCapacity() / static_cast<std::size_t>(n) < lanes) return false;
+    if (!scratchFits(scratch.passes(), n, forwardLowPass->size)) return false;
+    if (scratch.slabCapacity() / static_cast<std::size_t>(n) < lanes) return false;
     const Region xr = regionOf(x);
     const Region wr = regionOf(wx);
     if (!separate(xr, wr)) return false;
     // Packed only when the vectors do not run along memory themselves.
     double* pack = nullptr;
-    if (lanes > 1 && xr.steps[d] != 1 && scratch_.packCapacity() / static_cast<std::size_t>(n) >= lanes) {
-        pack = scratch_.pack();
+    if (lanes > 1 && xr.steps[d] != 1 && scratch.packCapacity() / static_cast<std::size_t>(n) >= lanes) {
+        pack = scratch.pack();
     }
-    if (fastTransform1D(xr, wr, d, transformFilters(), direction, scratch_.slab(), scratch_.passes(), pack)) {
+    if (fastTransform1D(xr, wr, d, transformFilters(), direction, scratch.slab(), scratch.passes(), pack)) {
         recordPath(VECTOR_BLOCKS_1D);
     }
     return true;
@@ -263,23 +266,28 @@ int Vantel::groupWidth(int limit) const {
 }
 
 void Vantel::transformGroup(NdimData& x, NdimData& wx, int direction, int along) {
-    if (along >= 0 && fastSlab1D(x, wx, direction)) return;
+    transformGroupIn(ownWorkspace(), x, wx, direction, along);
+}
+
+void Vantel::transformGroupIn(const SliceWorkspace& ws, NdimData& x, NdimData& wx, int direction, int along) {
+    if (along >= 0 && fastGroup1D(ws, x, wx, direction)) return;
     const int count = along >= 0 ? x.sizes[along] : 1;
     for (int lane = 0; lane < count; ++lane) {
         NdimData xs = groupLane(x, lane, along);
-        NdimData ws = groupLane(wx, lane, along);
-        transformSlice(xs, ws, direction);
+        NdimData wxs = groupLane(wx, lane, along);
+        transformSliceIn(ws, xs, wxs, direction);
     }
 }
 
 bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
-    if (plainPathOnly_ || dims->size != 1 || L < 1) return false;
+    if (paths_.plainOnly || dims->size != 1 || L < 1) return false;
     for (int k = 0; k < 4; ++k) {
         if (x.sizes[k] != xSize[k] || wx.sizes[k] != wxSize[k]) return false;
     }
     if (!separate(regionOf(x), regionOf(wx))) return false;
     const int e = groupDimension();
-    const int width = groupWidth(SLAB_WIDTH);
+    const int width = groupWidth(GROUP_WIDTH);
+    const SliceWorkspace own = ownWorkspace();
     // Slices are numbered with the coordinate along e fastest, so a run of
     // consecutive slices lies side by side along e.
     for (int s = 0; s < numSlices;) {
@@ -288,7 +296,7 @@ bool Vantel::fastWavelets1D(NdimData& x, NdimData& wx, int direction) {
         const int count = e < 0 ? 1 : minimum(width, xSize[e] - s % xSize[e]);
         const NdimData xs = sliceGroup(x, *dims, s, count, e);
         const NdimData ws = sliceGroup(wx, *dims, s, count, e);
-        if (!fastSlab1D(xs, ws, direction)) return false;
+        if (!fastGroup1D(own, xs, ws, direction)) return false;
         s += count;
     }
     return true;

@@ -1,0 +1,72 @@
+// The thread policy of the library, in one table: how many threads an
+// operation uses, and the smallest part of every kind of work it shares
+// out. Each limit says why it is what it is and which case of the benchmark
+// (bench/thread_cases.cpp, `make bench`) measures it. A thread limit is
+// written here and nowhere else (tests/rules/check-layers.sh checks that).
+#ifndef VANTEL_CORE_THREAD_POLICY_H
+#define VANTEL_CORE_THREAD_POLICY_H
+
+// The count rule (threadCountFor, defaultThreadCount in thread_pool.h): a
+// request above 0 is taken as it is; otherwise the value of this
+// environment variable when it is a positive decimal integer alone;
+// otherwise the cores of the process's affinity mask (the hardware count
+// where there is no mask), at least 1. A pool starts at most MAX_THREADS.
+const char* const THREAD_COUNT_VARIABLE = "VANTEL_NUM_THREADS";
+// A value of the variable above this is no count but a typing slip; it
+// also keeps the reading of its digits inside the int range.
+const long long THREAD_COUNT_TEXT_MAXIMUM = 1 << 20;
+// Bounds the workers' buffers whatever is asked for; far above the cores of
+// any machine the library serves. Case: threads/*/default.
+const int MAX_THREADS = 256;
+
+// Chunks of slices among workers (the transform driver, both solvers):
+// arrays below this many doubles (both domains together) stay on the
+// calling thread, where the hand-over costs more than the threads gain.
+// Cases: threads/1024x1024 dim 1, dim 2, 128x128x64 dim 3.
+const long long PARALLEL_TRANSFORM_MINIMUM = 1 << 16;
+
+// Chunks of slices per worker: several, so that a worker the system runs
+// late holds up one small chunk rather than its whole share. Cases:
+// threads/1024x1024 dim 1, dim 2, 128x128x64 dim 3, the solver cases.
+const int CHUNKS_PER_WORKER = 4;
+
+// A filter pass inside one slice, by vectors or by ranges of positions: a
+// pass costs several sweeps per element, so its parts may be smaller than a
+// sweep's. Case: threads/1024x1024 dims [1 2] (one slice).
+const long long PARALLEL_PASS_MINIMUM = 1 << 14;
+// One part per thread: a pass's parts cost alike, and more of them only add
+// hand-overs. Case: threads/1024x1024 dims [1 2].
+const int PASS_PARTS_PER_THREAD = 1;
+
+// A scale of a two-dimensional slice taken by stripes, in outputs: as small
+// as a pass's part, since a stripe costs about as much per output.
+// Case: threads/1024x1024 dims [1 2].
+const long long PARALLEL_STRIPES_MINIMUM = 1 << 14;
+// Several parts per thread: a thread the system runs late then holds up one
+// small part rather than the whole scale. Case: threads/1024x1024 dims [1 2].
+const int STRIPE_PARTS_PER_THREAD = 4;
+
+// The blocks of one long vector, in positions: as a filter pass, since a
+// block's scales cost as much per position. Cases: threads/1x1048576 dim 2,
+// threads/1048576x1 dim 1.
+const long long PARALLEL_BLOCKS_MINIMUM = 1 << 14;
+
+// An element sweep of the combination engine: fewer elements than four
+// times this stay on the calling thread, where a sweep is cheaper than the
+// hand-over. Case: threads/sweep N (the size where threads start to pay).
+const int PARALLEL_SWEEP_MINIMUM = 1 << 15;
+// Parts per thread of a sweep over memory, whose parts cost alike whatever
+// their size; several, so that a late thread holds up a small part only.
+// Case: threads/sweep N.
+const int SWEEP_PARTS_PER_THREAD = 4;
+
+// The one-sweep dual step of the solvers: a sweep like the engine's.
+// Case: threads/thresholding 512x512 [1 2].
+const int PARALLEL_DUAL_STEP_MINIMUM = 1 << 15;
+
+// The primal step of grouped sources, in doubles of proximal arguments: a
+// sweep like the engine's. Cases: threads/inversion 8x65536 dim 2,
+// threads/inversion 65536x8 dim 1.
+const long long PARALLEL_MIXING_MINIMUM = 1 << 15;
+
+#endif
