@@ -44,6 +44,15 @@ def sources():
     return found
 
 
+def headers():
+    """Every header the engine may include, and the build's own files: a
+    change to any of them builds the engine anew."""
+    found = ["build.mk", "setup.py"]
+    for folder in DEFINITION["VANTEL_LIBRARY_FOLDERS"] + ["mex", os.path.join("python", "src")]:
+        found += sorted(glob(os.path.join(folder, "*.h"), root_dir=ROOT))
+    return found
+
+
 def compile_flags():
     flags = []
     for name in ("VANTEL_OPTIMIZE", "VANTEL_DEFINES", "VANTEL_CXXFLAGS", "VANTEL_MODULE_CXXFLAGS"):
@@ -92,6 +101,7 @@ def version():
 engine = Extension(
     "vantel._engine",
     sources=sources(),
+    depends=headers(),
     include_dirs=[ROOT, os.path.join(ROOT, "mex"), pybind11.get_include()],
     extra_compile_args=compile_flags(),
     extra_link_args=["-pthread"],

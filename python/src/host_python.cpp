@@ -135,7 +135,13 @@ bool hostFindField(const HostArray* structure, const char* name, const HostArray
     return false;
 }
 
-HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
+namespace {
+
+// As the oct-file host makes its outputs: a large one is marked for huge
+// pages before anything touches it, then set to 0 in one sweep or, for an
+// output the call writes whole, left for the computation's threads to touch
+// first (while the call still looks at Ctrl-C).
+HostArray* createArray(int numDims, const int* sizes, bool zeroed) {
     const int count = numDims < 4 ? numDims : 4;
     std::vector<long long> extents;
     size_t elements = 1;
@@ -143,20 +149,21 @@ HostArray* hostCreateDoubleArray(int numDims, const int* sizes) {
         extents.push_back(sizes[k]);
         elements *= static_cast<size_t>(sizes[k]);
     }
-    // As the oct-file host makes its outputs: a large one is marked for huge
-    // pages before anything touches it, then set to 0 in one sweep, so that
-    // the transform's threads write to pages already there (left to fault in
-    // under their scattered writes, as calloc's fresh pages would, they cost
-    // more when the slices run across the rows).
     const size_t bytes = (elements > 0 ? elements : 1) * sizeof(double);
     double* data = static_cast<double*>(std::malloc(bytes));
     if (data == nullptr) return nullptr;
     if (bytes >= HUGE_PAGE_ADVICE_MINIMUM) adviseHugePages(data, bytes);
-    std::memset(data, 0, bytes);
+    if (zeroed) std::memset(data, 0, bytes);
     HostArray* output = hostBorrowDoubles(extents, data).release();
     output->ownsData = true;
     return output;
 }
+
+}  // namespace
+
+HostArray* hostCreateDoubleArray(int numDims, const int* sizes) { return createArray(numDims, sizes, true); }
+
+HostArray* hostCreateUnsetDoubleArray(int numDims, const int* sizes) { return createArray(numDims, sizes, false); }
 
 HostArray* hostCreateStruct(int numFields, const char* const* names) {
     HostArray* structure = new HostArray;
