@@ -14,7 +14,7 @@ PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-rules test-cpp test-octave test-package test-sanitize \
         test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers bench-ladder \
-        bench-denoise clean
+        bench-denoise python test-python clean
 
 all: build
 
@@ -45,6 +45,23 @@ test-rules:
 
 test: test-rules test-cpp test-package
 	$(MAKE) test-octave
+	$(MAKE) test-python
+
+# The Python package, installed from these sources into a virtual
+# environment that sees the system's numpy, dask and pytest
+# ($(PYTHON_VENV)/bin/python); no package index is asked.
+PYTHON_VENV ?= $(BUILD)/python-venv
+python: deps
+	test -x $(PYTHON_VENV)/bin/python || /usr/bin/python3 -m venv --system-site-packages $(PYTHON_VENV)
+	VANTEL_BUILD_JOBS=$(JOBS) VANTEL_WERROR=1 $(PYTHON_VENV)/bin/python -m pip install --quiet --no-index \
+	  --no-build-isolation .
+
+# The pytest suite of the package, beside the oct-file modules of the same
+# build (whose results it must match bit for bit). pytest fails the target
+# when it collects no test, as on any failure.
+test-python: build python
+	VANTEL_OCTAVE_TOOLBOX=$(abspath $(BUILD))/toolbox-oct OCTAVE="$(OCTAVE)" \
+	  $(PYTHON_VENV)/bin/python -m pytest -q -p no:cacheprovider tests/python
 
 # The three modules alone, with the helpers, into $(BUILD)/toolbox (MEX) and
 # $(BUILD)/toolbox-oct (oct-files).
@@ -160,9 +177,9 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target vantel_bench
 	$(BUILD)/bench/vantel_bench $(BENCH_ARGS)
 
-# The transform cases in PyWavelets and through the Octave module (MEX, oct-file,
+# The transform cases in PyWavelets, the Python package and the Octave module (MEX, oct-file,
 # and the oct-file that pkg install builds from the package), with ratios.
-bench-peers: build
+bench-peers: build python
 	bash scripts/install-deps.sh bench
 	bash bench/peers.sh $(BUILD)
 

@@ -2,7 +2,7 @@
 # sources and which compiler flags. Every build reads this one file: CMake
 # (cmake/build_definition.cmake), the Octave package's src/Makefile (which
 # includes it; scripts/make-package.sh puts it in the package),
-# build_vantel.m and scripts/cross-modules.sh (through
+# build_vantel.m, setup.py (the Python package) and scripts/cross-modules.sh (through
 # scripts/build-definition.sh). docs/building.md says who takes what.
 #
 # Only comments and lines "NAME := words" (no other make syntax, no

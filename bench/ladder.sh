@@ -2,7 +2,9 @@
 # The per-call ladder: module calls of every size people make, from a
 # 256-sample vector to a 2048 x 2048 image, each timed per call at the
 # default thread count and at threads = 1, with PyWavelets' swt/swt2 beside
-# the transform rungs, in one run. Usage: bench/ladder.sh [build] (the build
+# the transform rungs and the Python package (when make python has installed
+# it into the build's virtual environment) beside every rung it has, in one
+# run. Usage: bench/ladder.sh [build] (the build
 # folder holding toolbox-oct, default build); LOOPS loops per rung (default
 # 5), each at least MIN_SECONDS long (default 0.2). The oct-file modules are
 # timed, as the Octave package installs them.
@@ -18,21 +20,29 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/ladder.py" "$loops" "$min_seconds" > "$work/pywt.txt"
+: > "$work/package.txt"
+if [ -x "$build/python-venv/bin/python" ]; then
+  env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$build/python-venv/bin/python" "$here/ladder_python.py" "$loops" \
+    "$min_seconds" > "$work/package.txt"
+fi
 octave-cli --no-gui --no-history -q --eval "addpath('$here'); ladder('$toolbox', $loops, $min_seconds)" 2>/dev/null \
   > "$work/vantel.txt"
-"$python" - "$work/pywt.txt" "$work/vantel.txt" "$(nproc)" <<'PY'
+"$python" - "$work/pywt.txt" "$work/vantel.txt" "$(nproc)" "$work/package.txt" <<'PY'
 import sys
 peer = {n: float(t) for n, t in (l.rstrip("\n").split("\t") for l in open(sys.argv[1]) if "\t" in l)}
+package = {n: float(t) for n, t in (l.rstrip("\n").split("\t") for l in open(sys.argv[4]) if "\t" in l)}
 rows = [l.rstrip("\n").split("\t") for l in open(sys.argv[2]) if "\t" in l]
 fmt = lambda v: "-" if v is None else "%.1f" % v
 over = lambda a, b: "-" if a is None or b is None or b <= 0 else "%.2f" % (a / b)
-print("%-34s %12s %12s %14s %12s %14s" % ("rung (per call, us)", "default", "threads=1", "default/one",
-      "PyWavelets", "pywt/default"))
+print("%-34s %12s %12s %14s %12s %14s %12s %14s" % ("rung (per call, us)", "default", "threads=1", "default/one",
+      "PyWavelets", "pywt/default", "Python pkg", "pywt/pkg"))
 for name, default, one in rows:
     default, one = float(default), float(one)
     p = peer.get(name)
-    print("%-34s %12s %12s %14s %12s %14s" % (name, fmt(default), fmt(one), over(default, one), fmt(p),
-          over(p, default)))
+    q = package.get(name)
+    print("%-34s %12s %12s %14s %12s %14s %12s %14s" % (name, fmt(default), fmt(one), over(default, one), fmt(p),
+          over(p, default), fmt(q), over(p, q)))
 print("\nCores this process may run on: %s. default/one at or below 1: the default count is no slower than" % sys.argv[3])
-print("one thread; pywt/default above 1: the module is faster than PyWavelets per call.")
+print("one thread; pywt/default above 1: the module is faster than PyWavelets per call. Python pkg: the Python")
+print("package at the default count, the same calls from Python; pywt/pkg above 1: it is faster than PyWavelets.")
 PY

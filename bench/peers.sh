@@ -127,6 +127,16 @@ print("\nThe oct-file modules of build/toolbox-oct. Python peer: PyWavelets for 
 print("speedup: threads=1 over the default count; peer/default above 1 means the module is faster.")
 PY
 
+# The Python package beside PyWavelets in one Python process (the package
+# installed by make python into the build's virtual environment).
+echo
+echo "== the Python package"
+if [ -x "$build/python-venv/bin/python" ]; then
+  env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$build/python-venv/bin/python" "$here/peers_python.py" "$repeats"
+else
+  echo "(not installed: make python)"
+fi
+
 # Per call, every size: the ladder (bench/ladder.sh), at the default count and at threads = 1, beside PyWavelets.
 echo
 echo "== per call"

@@ -9,8 +9,12 @@
 set -euo pipefail
 
 # python3-skimage ships the sample photographs (its data folder) that the
-# denoising demo reads.
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev python3-skimage)
+# denoising demo reads. The Python package is built by setuptools with
+# pybind11 in a virtual environment that sees the system's numpy, and tested
+# with pytest, its cluster path on dask.distributed.
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev octave liboctave-dev python3-skimage
+          python3 python3-dev python3-numpy python3-setuptools python3-wheel python3-venv pybind11-dev python3-pybind11
+          python3-pytest python3-dask python3-distributed)
 for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libbenchmark-dev python3 python3-numpy python3-pywt python3-scipy python3-skimage) ;;
