@@ -187,6 +187,20 @@ void* takeKept(int size) {
     return taken;
 }
 
+void dropKept() {
+    Park* park = holder.current();
+    if (park == nullptr) return;
+    void* kept = nullptr;
+    void (*destroy)(void*) = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(park->mutex);
+        kept = park->kept;
+        destroy = park->destroyKept;
+        park->kept = nullptr;
+    }
+    if (kept != nullptr) destroy(kept);
+}
+
 void endParkedThreads() { holder.end(); }
 
 int parkedThreadCount() {

@@ -39,8 +39,10 @@ private:
 // deletes (through destroy) what was kept before, and what it is handed
 // when it cannot keep it; takeKept() hands the kept object over when it has
 // that size, and null otherwise.
+// dropKept() deletes the kept object, whatever its size.
 void keepObject(void* object, int size, void (*destroy)(void*));
 void* takeKept(int size);
+void dropKept();
 
 // Ends the kept object and every parked thread (waiting for them), for a
 // host's unload hook; the next lease starts threads afresh. Must not be

@@ -11,6 +11,9 @@
 // environment variable when it is a positive decimal integer alone;
 // otherwise the cores of the process's affinity mask (the hardware count
 // where there is no mask), at least 1. A pool starts at most MAX_THREADS.
+// A module call (callThreadCount) runs at most at the cores of the mask:
+// more threads than cores only wait for each other, and every thread stays
+// parked between calls.
 const char* const THREAD_COUNT_VARIABLE = "VANTEL_NUM_THREADS";
 // A value of the variable above this is no count but a typing slip; it
 // also keeps the reading of its digits inside the int range.

@@ -95,6 +95,12 @@ int workersForWork(int threads, long long work) {
 
 int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
 
+int callThreadCount(int requested) {
+    const int count = threadCountFor(requested);
+    const int cores = coresAvailable();
+    return count < cores ? count : cores;
+}
+
 ThreadPool::ThreadPool(int threads)
     : task_(nullptr), context_(nullptr), chunks_(0), maxWorkers_(0), generation_(0), nextChunk_(0),
       chunksRunning_(0), quit_(false), running_(false), stopped_(false), asked_(threads) {
@@ -118,6 +124,9 @@ void destroyPool(void* pool) { delete static_cast<ThreadPool*>(pool); }
 
 ThreadPool* ThreadPool::take(int threads) {
     if (void* kept = takeKept(threads)) return static_cast<ThreadPool*>(kept);
+    // Another count: the kept pool's threads go back to the park first, so
+    // that the park holds no more threads than the largest count needs.
+    dropKept();
     return new (std::nothrow) ThreadPool(threads);
 }
 

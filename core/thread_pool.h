@@ -33,6 +33,10 @@ int defaultThreadCount();
 // The count for a request: 0 (or less) means the default.
 int threadCountFor(int requested);
 
+// The count for a module call: as threadCountFor, but at most the cores
+// this process may run on (the library's own tests ask for any count).
+int callThreadCount(int requested);
+
 // The count an environment value gives: a positive integer written in
 // decimal digits alone, or 0 (not usable).
 int threadCountFromText(const char* text);
@@ -63,7 +67,8 @@ public:
 
     // A pool of `threads`: the one kept since the last operation when it was
     // made for that count (its threads waiting, none woken to start), or a
-    // new one; null without the memory. giveBack() keeps it for the next.
+    // new one (the kept one then ends); null without the memory. giveBack()
+    // keeps it for the next.
     static ThreadPool* take(int threads);
     static void giveBack(ThreadPool* pool);
 

@@ -2,6 +2,7 @@
 
 #include "bridge.h"
 #include "core/console.h"
+#include "core/thread_pool.h"
 #include "entry_output.h"
 #include "option_table.h"
 
@@ -55,7 +56,7 @@ void runEntry(const EntryDefinition& entry, int nlhs, HostArray** plhs, int nrhs
     bool memoryRanOut = options.outOfMemory;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
-    vantel.setThreads(options.threads);
+    vantel.setThreads(callThreadCount(options.threads));
     call.vantel = &vantel;
     if (!isRefused(first) && options.valid && sizeObject(entry, call)) memoryRanOut = true;
 

@@ -84,12 +84,12 @@ TEST(ParkedThreads, APoolGivenBackServesTheNextOperationOfItsCount) {
         EXPECT_EQ(chunksRun(*again, 40), 40);
     }
     {
-        // Another count: a pool of its own, beside the kept one's threads.
+        // Another count: a pool of its own, from the kept one's threads.
         TakenPool other(ThreadPool::take(3));
         EXPECT_EQ(other->size(), 3);
         EXPECT_EQ(chunksRun(*other, 30), 30);
     }
-    EXPECT_EQ(parkedThreadCount(), started + 2);
+    EXPECT_EQ(parkedThreadCount(), started) << "a pool of a smaller count started threads";
     endParkedThreads();
     EXPECT_EQ(namedThreads(), 0) << "the kept pool's threads were left after the end";
     TakenPool afresh(ThreadPool::take(3));

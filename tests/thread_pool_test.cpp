@@ -214,8 +214,17 @@ TEST(ThreadCount, TheDefaultFollowsTheAffinityMask) {
     CPU_SET(first, &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
     const int narrowed = defaultThreadCount();
+    // A module call asking for more threads than the mask's cores runs at
+    // that count; the library itself still takes any count it is given.
+    const int call = callThreadCount(7);
+    const int asked = threadCountFor(7);
+    ScopedEnvironment many("VANTEL_NUM_THREADS", "99999");
+    const int fromVariable = callThreadCount(0);
     ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
     EXPECT_EQ(narrowed, 1);
+    EXPECT_EQ(call, 1);
+    EXPECT_EQ(asked, 7);
+    EXPECT_EQ(fromVariable, 1);
 }
 #endif
 
