@@ -426,9 +426,26 @@ public:
         makeRecordBuffer(previous_, 4, S.sizes, nullptr, failed_);
         makeRecordBuffer(coefficients_, 4, object.get_internal_wx_size(), object.get_internal_wx_steps(), failed_);
         makeRecordBuffer(products_, AtA.numDims, AtA.sizes, nullptr, failed_);
+        const int partSizes[4] = {object.numSlices, 2, 1, 1};
+        makeRecordBuffer(sliceParts_, 4, partSizes, nullptr, failed_);
     }
 
     bool failed() const { return failed_; }
+
+    // The sources' parts of a record go to the threads, each with a
+    // coefficient slice of its own (made quietly; those that cannot be had
+    // mean fewer threads); the parts are added in source order afterwards,
+    // so the record has the bits of one thread.
+    void shareOut() {
+        const int* sizes = object_.get_internal_wx_size();
+        const int* steps = object_.get_internal_wx_steps();
+        workers_ = object_.prepareSolverWorkers(thresholds_.numel, true, [&](SliceWorker&) {
+            std::unique_ptr<NdimData> made(new (std::nothrow) NdimData(4, sizes, nullptr, steps));
+            if (!made || made->allocationFailed()) return false;
+            extraCoefficients_.push_back(std::move(made));
+            return true;
+        });
+    }
 
     void start(const NdimData& S0) { copyBlock(S0, *previous_, S0.numel); }
 
@@ -441,15 +458,21 @@ public:
         }
         const vectorData<int>& dims = *object_.dims;
         const int n = object_.numSlices;
+        if (workers_ > 1) {
+            object_.forEachChunk(n, workers_, [&](int first, int end, int worker) {
+                NdimData& own = worker == 0 ? *coefficients_ : *extraCoefficients_[static_cast<std::size_t>(worker - 1)];
+                NdimData w = own.getSlice(dims, 0);
+                for (int i = first; i < end; ++i) sourcePart(object_.worker(worker), current, i, w);
+            });
+        } else {
+            NdimData w = coefficients_->getSlice(dims, 0);
+            for (int i = 0; i < n; ++i) sourcePart(object_.worker(0), current, i, w);
+        }
         double linear = 0.0;
         double prior = 0.0;
-        NdimData w = coefficients_->getSlice(dims, 0);
         for (int i = 0; i < n; ++i) {
-            NdimData si = current.getSlice(dims, i);
-            object_.transformSlice(si, w, 1);
-            prior += weightedAbsoluteSum(w, thresholds_.getSlice(dims, i));
-            linear += innerProduct(si, AtY_.getSlice(dims, i));
-            for (int j = i; j < n; ++j) products_->data[i + j * n] = innerProduct(si, current.getSlice(dims, j));
+            prior += sliceParts_->data[i];
+            linear += sliceParts_->data[n + i];
         }
         double quadratic = 0.0;
         for (int i = 0; i < n; ++i) {
@@ -464,6 +487,18 @@ public:
     }
 
 private:
+    // Source i's prior and linear terms, and its inner products with the
+    // sources j >= i, with w for its coefficients.
+    void sourcePart(SliceWorker& worker, NdimData& current, int i, NdimData& w) {
+        const vectorData<int>& dims = *object_.dims;
+        const int n = object_.numSlices;
+        NdimData si = current.getSlice(dims, i);
+        worker.transformSlice(si, w, 1);
+        sliceParts_->data[i] = weightedAbsoluteSum(w, thresholds_.getSlice(dims, i));
+        sliceParts_->data[n + i] = innerProduct(si, AtY_.getSlice(dims, i));
+        for (int j = i; j < n; ++j) products_->data[i + j * n] = innerProduct(si, current.getSlice(dims, j));
+    }
+
     Vantel& object_;
     SolverDiagnostics& diagnostics_;
     const NdimData& AtA_;
@@ -474,6 +509,9 @@ private:
     std::unique_ptr<NdimData> previous_;  // S_(k-1)
     std::unique_ptr<NdimData> coefficients_;  // W of one source
     std::unique_ptr<NdimData> products_;      // inner products of sources i <= j, at (i, j)
+    std::unique_ptr<NdimData> sliceParts_;    // per source: prior, then linear term
+    std::vector<std::unique_ptr<NdimData>> extraCoefficients_;  // of workers 1, 2, ...
+    int workers_ = 1;
     bool failed_ = false;
 };
 
@@ -523,6 +561,7 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     // workers) share the passes and sweeps inside each of them instead.
     std::unique_ptr<InsideSliceThreads> inside;
     if (dualWorkers.size() < 2) inside.reset(new (std::nothrow) InsideSliceThreads(*this));
+    if (record) record->shareOut();
     steps.setDualWorkers(dualWorkers);
     // Each pass asks between its groups of sources whether to stop.
     steps.dualPass(true);

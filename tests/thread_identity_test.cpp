@@ -13,6 +13,7 @@
 #include "core/ndim_data_operations.h"
 #include "fast_transform/filter_passes.h"
 #include "fast_transform/transform_scratch.h"
+#include "solvers/solver_diagnostics.h"
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
 #include "support/strided_arrays.h"
@@ -293,6 +294,60 @@ TEST(ThreadIdentity, SolversGiveTheBitsOfOneThread) {
             EXPECT_TRUE(sameBits(oneInversion.values, mixed.values)) << c.shape.name << " threads " << threads;
             EXPECT_EQ(oneInversion.console, mixed.console) << c.shape.name;
             EXPECT_EQ(oneInversion.allocations, mixed.allocations) << c.shape.name << " threads " << threads;
+        }
+    }
+}
+
+// The records of both solvers (objective and change after every iteration)
+// with their results, at every count: the sources' parts of a record go to
+// the threads and are added in source order.
+struct Recorded {
+    Values values;
+    std::vector<double> objective;
+    std::vector<double> change;
+};
+
+Recorded recordedSolve(const SolverCase& c, int threads, bool invert) {
+    SolverSetup setup(c.shape, defaultQmf(), false);
+    setup.object().setThreads(threads);
+    const int n = setup.numSlices();
+    Values S = patternedValues(setup.directCount(), 5, -2.0, 3.0);
+    Values AtA = wellConditionedMatrix(n);
+    Values AtY = patternedValues(setup.directCount(), 6, -2.0, 4.0);
+    Values thresholds = patternedValues(setup.waveCount(), 7, 0.0, 0.8);
+    Values y(S.size(), -1.0);
+    const int matrixSizes[2] = {n, n};
+    NdimData Sv = setup.directView(S);
+    NdimData yv = setup.directView(y);
+    const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
+    const NdimData AtYv = setup.directView(AtY);
+    const NdimData tv = setup.waveView(thresholds);
+    SolverDiagnostics diagnostics;
+    const int status = invert ? setup.object().analysisInversion(Sv, AtAv, AtYv, tv, c.maxIterations, c.nonNegative,
+                                                                 &diagnostics)
+                              : setup.object().analysisThresholding(Sv, yv, tv, c.maxIterations, &diagnostics);
+    EXPECT_EQ(status, 0);
+    Recorded r{invert ? S : y, {}, {}};
+    for (int k = 0; k < diagnostics.iterations(); ++k) {
+        r.objective.push_back(diagnostics.objective()[k]);
+        r.change.push_back(diagnostics.relativeChange()[k]);
+    }
+    return r;
+}
+
+TEST(ThreadIdentity, RecordsOfBothSolversGiveTheBitsOfOneThread) {
+    for (const SolverCase& c : kSolverCases) {
+        if (c.maxIterations < 1) continue;
+        for (bool invert : {true, false}) {
+            const Recorded one = recordedSolve(c, 1, invert);
+            ASSERT_FALSE(one.objective.empty()) << c.shape.name;
+            for (int threads : kThreadCounts) {
+                const Recorded many = recordedSolve(c, threads, invert);
+                const char* solver = invert ? " inversion" : " thresholding";
+                EXPECT_TRUE(sameBits(one.values, many.values)) << c.shape.name << solver << " threads " << threads;
+                EXPECT_TRUE(sameBits(one.objective, many.objective)) << c.shape.name << solver << " threads " << threads;
+                EXPECT_TRUE(sameBits(one.change, many.change)) << c.shape.name << solver << " threads " << threads;
+            }
         }
     }
 }
