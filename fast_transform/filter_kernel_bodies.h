@@ -101,17 +101,6 @@ struct FoundRows {
     VANTEL_KERNEL_TARGET Offset highRow(int k) const { return high[k]; }
 };
 
-// Whether a block's sums hold a NaN. Such a block is formed again with
-// ordered operations (core/ordered_nan.h), so that each NaN output is the
-// first NaN its sum meets in tap order, whichever block, tail or thread forms
-// it; the same as the plain loops. Other sums are the same either way.
-template <int W>
-VANTEL_KERNEL_TARGET inline bool anyNaN(const double* sums) {
-    int found = 0;
-    for (int w = 0; w < W; ++w) found |= sums[w] != sums[w];
-    return found != 0;
-}
-
 // W outputs of the analysis pair: neighbours along a vector (along) or
 // lanes of one position (across); lo[w*loStep], hi[w*hiStep].
 template <int W, bool UNIT, typename Rows>
@@ -131,19 +120,6 @@ VANTEL_KERNEL_TARGET inline void analysisBlock(const double* __restrict in, cons
         for (int w = 0; w < W; ++w) {
             sumLow[w] += e[w] * cl;
             sumHigh[w] += e[w] * ch;
-        }
-    }
-    if (anyNaN<W>(sumLow) || anyNaN<W>(sumHigh)) {
-        for (int w = 0; w < W; ++w) {
-            sumLow[w] = 0.0;
-            sumHigh[w] = 0.0;
-        }
-        for (int k = 0; k < f.taps; ++k) {
-            const double* e = in + rows.lowRow(k);
-            for (int w = 0; w < W; ++w) {
-                sumLow[w] = orderedSum(sumLow[w], orderedProduct(e[w], f.low[k]));
-                sumHigh[w] = orderedSum(sumHigh[w], orderedProduct(e[w], f.high[k]));
-            }
         }
     }
     for (int w = 0; w < W; ++w) {
@@ -168,17 +144,6 @@ VANTEL_KERNEL_TARGET inline void synthesisBlock(const double* __restrict lo, con
         for (int w = 0; w < W; ++w) {
             sum[w] += a[w] * cl;
             sum[w] += b[w] * ch;
-        }
-    }
-    if (anyNaN<W>(sum)) {
-        for (int w = 0; w < W; ++w) sum[w] = 0.0;
-        for (int k = 0; k < f.taps; ++k) {
-            const double* a = lo + rows.lowRow(k);
-            const double* b = hi + rows.highRow(k);
-            for (int w = 0; w < W; ++w) {
-                sum[w] = orderedSum(sum[w], orderedProduct(a[w], f.low[k]));
-                sum[w] = orderedSum(sum[w], orderedProduct(b[w], f.high[k]));
-            }
         }
     }
     for (int w = 0; w < W; ++w) out[UNIT ? w : w * outStep] = sum[w];
