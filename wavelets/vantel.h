@@ -184,6 +184,9 @@ public:
     // (InsideSliceThreads); null at one thread.
     ThreadPool* insideSlicePool() { return pool(); }
     const PassWorkers* insideSliceWorkers();
+    // Whether one slice is large enough for its work to be shared at all
+    // (workersForWork over the slice's wavelet domain).
+    bool insideSliceWorthSharing() const;
     friend class InsideSliceThreads;
 
 private:
@@ -208,6 +211,8 @@ private:
         PassWorkers passWorkers{nullptr, 0};
     };
 
+    // The elements of one wavelet-domain slice.
+    long long sliceWaveElements() const;
     // This object's own workspace: its one-slice buffers and scratch.
     SliceWorkspace ownWorkspace() const {
         return SliceWorkspace{internal_x, internal_wx, internal_work, &scratch_};
@@ -292,7 +297,8 @@ private:
 class InsideSliceThreads {
 public:
     explicit InsideSliceThreads(Vantel& object)
-        : pool_(object.insideSlicePool()), passes_(object.insideSliceWorkers()) {}
+        : pool_(object.insideSliceWorthSharing() ? object.insideSlicePool() : nullptr),
+          passes_(object.insideSliceWorkers()) {}
 
 private:
     ActivePoolScope pool_;

@@ -233,13 +233,21 @@ void Vantel::forEachChunk(int units, int workers, const std::function<void(int, 
         workers);
 }
 
+long long Vantel::sliceWaveElements() const {
+    long long elements = 1;
+    for (int i = 0; i < dims->size; ++i) elements *= wxSize[(*dims)[i]];
+    return elements;
+}
+
+bool Vantel::insideSliceWorthSharing() const {
+    return team_.threads > 1 && workersForWork(team_.threads, sliceWaveElements()) > 1;
+}
+
 const PassWorkers* Vantel::insideSliceWorkers() {
     ThreadPool* threads = pool();
     if (threads == nullptr) return nullptr;
     // Workers for the work inside one slice, as many as its size is worth.
-    long long sliceElements = 1;
-    for (int i = 0; i < dims->size; ++i) sliceElements *= wxSize[(*dims)[i]];
-    const int useful = workersForWork(threads->size(), sliceElements);
+    const int useful = workersForWork(threads->size(), sliceWaveElements());
     if (useful < 2) return nullptr;
     const int workers = prepareWorkers(useful);
     team_.passScratch.clear();
