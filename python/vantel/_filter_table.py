@@ -1,5 +1,5 @@
 """The filters of vantelFilter by name, each coefficient the hex digits of its
-double (written by scripts/write-python-filters.sh from vantelFilter)."""
+double (written by scripts/write-filter-tables.sh)."""
 
 HEX = {
     "db1": "3fe6a09e667f3bcd 3fe6a09e667f3bcd",

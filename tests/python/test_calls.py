@@ -108,14 +108,19 @@ def test_ctrl_c_raises_keyboard_interrupt_and_the_next_call_works():
 
 
 def test_memory_that_runs_out_raises_memory_error():
-    # A process limited to 1 GB of address space asks for a 2 GB result.
+    # A process given 1 GB of address space beyond what it holds (an
+    # optimised BLAS maps buffers of its own at import) asks for a 2 GB
+    # result; the BLAS is held at one thread, as the limits tests hold it.
     script = ("import resource, numpy as np, vantel\n"
-              "resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))\n"
+              "held = [int(l.split()[1]) for l in open('/proc/self/status') if l.startswith('VmSize:')][0]\n"
+              "limit = held * 1024 + (1 << 30)\n"
+              "resource.setrlimit(resource.RLIMIT_AS, (limit, limit))\n"
               "x = np.zeros((1, 1 << 25))\n"
               "try:\n"
               "    vantel.transform(x, 1, L=7)\n"
               "except MemoryError as e:\n"
               "    print('MemoryError', e)\n")
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
-                          env=dict(os.environ, VANTEL_NUM_THREADS="1"))
+                          env=dict(os.environ, VANTEL_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1",
+                                   OMP_NUM_THREADS="1", GOTO_NUM_THREADS="1", MKL_NUM_THREADS="1"))
     assert done.stdout.startswith("MemoryError ERROR: out of memory"), done.stdout + done.stderr
