@@ -5,9 +5,9 @@ function tests = test_threads()
     'the transform gives the bits of one thread', @transform_counts;
     'the thresholding gives the bits of one thread', @thresholding_counts;
     'the inversion gives the bits of one thread', @inversion_counts;
-    % special_value_counts waits for NaN outputs of the fast filter kernels
+    % nan_infinity_counts waits for NaN outputs of the fast filter kernels
     % formed in tap order at no cost to finite data (see
-    % tests/special_values_identity_test.cpp).
+    % tests/nan_infinity_bits_test.cpp).
     'verbose prints no notice for threads', @no_notice;
   };
 end
@@ -62,14 +62,14 @@ end
 % in the thresholds: a NaN meeting another takes the sign and payload of one
 % of them, and which one must not depend on where a thread's part or a
 % vector loop begins.
-function special_value_counts()
+function nan_infinity_counts()
   x = zeros(1024);
   x(5, 7) = NaN;
   x(900, 3) = Inf;
   same_at_every_count('vantelThresholding', {x, 0.3 * ones(6144, 2048)}, ...
                       struct('dimensions', [1 2], 'MaximumIteration', 6), 'one NaN beside an infinity');
-  specials = [NaN, -NaN, Inf, -Inf, typecast(uint64(0x7FF80000000007A2), 'double'), 1.5];
-  signal = specials(1 + mod(0:64 * 4096 - 1, numel(specials)));
+  mixed = [NaN, -NaN, Inf, -Inf, typecast(uint64(0x7FF80000000007A2), 'double'), 1.5];
+  signal = mixed(1 + mod(0:64 * 4096 - 1, numel(mixed)));
   signal(1:7:end) = randn(1, numel(1:7:numel(signal)));
   rows = reshape(signal, 64, 4096);
   same_at_every_count('vantel', {rows, 1}, struct(), 'rows with NaN and Inf');

@@ -59,8 +59,8 @@ const Fill kFills[] = {
 // bad samples.
 Fill islands() {
     Fill fill = {"islands", std::vector<double>(4 * 4099, 0.0), 1};
-    const double specials[] = {kPositiveNaN, kInf, kNegativeNaN, kMinusInf};
-    for (int k = 0; k < 4; ++k) fill.pattern[static_cast<std::size_t>(k) * 4099] = specials[k];
+    const double nonFinite[] = {kPositiveNaN, kInf, kNegativeNaN, kMinusInf};
+    for (int k = 0; k < 4; ++k) fill.pattern[static_cast<std::size_t>(k) * 4099] = nonFinite[k];
     return fill;
 }
 
@@ -72,7 +72,7 @@ std::vector<double> filled(std::size_t count, const Fill& fill, int shift) {
 }
 
 // Thresholds: a NaN bound, infinite, negative and ordinary ones.
-std::vector<double> specialThresholds(std::size_t count, int shift) {
+std::vector<double> nanInfinityThresholds(std::size_t count, int shift) {
     static const double bounds[] = {0.3, kPositiveNaN, 0.05, kInf, -0.2, kNegativeNaN, 0.6};
     std::vector<double> v(count);
     for (std::size_t i = 0; i < count; ++i) v[i] = bounds[(i + shift) % 7];
@@ -120,7 +120,7 @@ std::vector<double> sweeps(const int sizes[4], const Fill& fill, int evaluator, 
     const std::size_t count = static_cast<std::size_t>(a.count());
     a.setDense(filled(count, fill, 0));
     b.setDense(filled(count, fill, 1));
-    bounds.setDense(specialThresholds(count, 0));
+    bounds.setDense(nanInfinityThresholds(count, 0));
     NdimData t = a.view();
     NdimData bv = b.view();
     NdimData lv = bounds.view();
@@ -152,7 +152,7 @@ std::vector<double> sweeps(const int sizes[4], const Fill& fill, int evaluator, 
     return a.buffer;
 }
 
-TEST(SpecialValuesIdentity, SweepsAndProjectionsGiveTheBitsOfOneThread) {
+TEST(NanInfinityBits, SweepsAndProjectionsGiveTheBitsOfOneThread) {
     // Flat in parts of odd length, columns of odd length, many small
     // dimensions, two long columns.
     const int shapes[][4] = {{140006, 1, 1, 1}, {513, 301, 1, 1}, {33, 41, 13, 9}, {65537, 2, 1, 1}};
@@ -225,7 +225,7 @@ std::vector<double> transforms(const TransformCase& c, const Fill& fill, int thr
 // and payload can depend on where a block begins; forming the NaN blocks
 // again in tap order inside the kernels made every transform several times
 // slower. The sweeps, projections and solver steps above keep their bits.
-TEST(SpecialValuesIdentity, DISABLED_TransformsGiveTheBitsOfOneThreadAndOfThePlainLoops) {
+TEST(NanInfinityBits, DISABLED_TransformsGiveTheBitsOfOneThreadAndOfThePlainLoops) {
     for (const TransformCase& c : kTransformCases) {
         for (const Fill& fill : kFills) {
             const std::string what = std::to_string(c.sizes[0]) + "x" + std::to_string(c.sizes[1]) + "x" +
@@ -261,7 +261,7 @@ std::vector<double> thresholding(const SolverCase& c, const Fill& fill, int thre
     SolverSetup setup(c.shape, defaultQmf(), false);
     setup.object().setThreads(threads);
     Values x = filled(static_cast<std::size_t>(setup.directCount()), fill, 0);
-    Values thresholds = specialThresholds(static_cast<std::size_t>(setup.waveCount()), 2);
+    Values thresholds = nanInfinityThresholds(static_cast<std::size_t>(setup.waveCount()), 2);
     Values y(x.size(), -1.0);
     NdimData xv = setup.directView(x);
     NdimData yv = setup.directView(y);
@@ -278,7 +278,7 @@ std::vector<double> inversion(const SolverCase& c, const Fill& fill, int threads
     Values S = filled(static_cast<std::size_t>(setup.directCount()), fill, 0);
     Values AtA = wellConditionedMatrix(n);
     Values AtY = filled(static_cast<std::size_t>(setup.directCount()), fill, 1);
-    Values thresholds = specialThresholds(static_cast<std::size_t>(setup.waveCount()), 3);
+    Values thresholds = nanInfinityThresholds(static_cast<std::size_t>(setup.waveCount()), 3);
     const int matrixSizes[2] = {n, n};
     NdimData Sv = setup.directView(S);
     const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
@@ -291,7 +291,7 @@ std::vector<double> inversion(const SolverCase& c, const Fill& fill, int threads
 
 // Not run yet, for the reason above the transforms' test: the solvers
 // transform through the same kernels (the 32-bit Windows build shows it).
-TEST(SpecialValuesIdentity, DISABLED_SolversGiveTheBitsOfOneThread) {
+TEST(NanInfinityBits, DISABLED_SolversGiveTheBitsOfOneThread) {
     const std::vector<Fill> fills = {kFills[0], kFills[2], islands()};
     for (const SolverCase& c : kSolverCases) {
         for (const Fill& fill : fills) {
@@ -313,7 +313,7 @@ TEST(SpecialValuesIdentity, DISABLED_SolversGiveTheBitsOfOneThread) {
 // As a user met it in the module: one image with a NaN and an infinity
 // beside it, six iterations (tests/octave/test_threads.m holds it too).
 // Not run yet, for the reason above the transforms' test.
-TEST(SpecialValuesIdentity, DISABLED_AnImageWithOneNaNAndOneInfinityThresholdsAlikeAtEveryCount) {
+TEST(NanInfinityBits, DISABLED_AnImageWithOneNaNAndOneInfinityThresholdsAlikeAtEveryCount) {
     const SolverCase c = {{"one image", 2, {1024, 1024, 1, 1}, {0, 1}, 3}, 6, false};
     auto run = [&](int threads) {
         SolverSetup setup(c.shape, defaultQmf(), false);
