@@ -15,10 +15,10 @@ import pywt
 REPEATS = int(sys.argv[1]) if len(sys.argv) > 1 else 5
 
 
-def best_ms(call):
+def best_ms(call, repeats=REPEATS):
     call()
     best = float("inf")
-    for _ in range(REPEATS):
+    for _ in range(repeats):
         start = time.perf_counter()
         call()
         best = min(best, time.perf_counter() - start)

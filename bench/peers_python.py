@@ -9,7 +9,6 @@ core count and the engine's thread setting.
 """
 import os
 import sys
-import time
 
 import numpy as np
 import pywt
@@ -17,19 +16,9 @@ import pywt
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ladder  # noqa: E402
 import peers_fista  # noqa: E402
+from peers import best_ms  # noqa: E402
 import vantel  # noqa: E402
 
-REPEATS = int(sys.argv[1]) if len(sys.argv) > 1 else 5
-
-
-def best_ms(call, repeats=REPEATS):
-    call()
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        call()
-        best = min(best, time.perf_counter() - start)
-    return best * 1e3
 
 
 def transform_cases():

@@ -65,6 +65,20 @@ void parkedMain(Park* park, ParkedThread* self) {
     }
 }
 
+// Deletes the park's kept object, outside the lock: ending an object
+// returns its threads to the park.
+void dropKeptOf(Park* park) {
+    void* kept = nullptr;
+    void (*destroy)(void*) = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(park->mutex);
+        kept = park->kept;
+        destroy = park->destroyKept;
+        park->kept = nullptr;
+    }
+    if (kept != nullptr) destroy(kept);
+}
+
 // Owns the park; its destructor runs when the module is unloaded or the
 // process exits, and ends the threads before their code can go away.
 class ParkHolder {
@@ -86,15 +100,7 @@ public:
         Park* park = current();
         if (park == nullptr) return;
         // The kept object first: it holds threads of the park.
-        void* kept = nullptr;
-        void (*destroy)(void*) = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(park->mutex);
-            kept = park->kept;
-            destroy = park->destroyKept;
-            park->kept = nullptr;
-        }
-        if (kept != nullptr) destroy(kept);
+        dropKeptOf(park);
         {
             std::lock_guard<std::mutex> lock(park->mutex);
             for (auto& t : park->threads) t->quit = true;
@@ -188,17 +194,7 @@ void* takeKept(int size) {
 }
 
 void dropKept() {
-    Park* park = holder.current();
-    if (park == nullptr) return;
-    void* kept = nullptr;
-    void (*destroy)(void*) = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(park->mutex);
-        kept = park->kept;
-        destroy = park->destroyKept;
-        park->kept = nullptr;
-    }
-    if (kept != nullptr) destroy(kept);
+    if (Park* park = holder.current()) dropKeptOf(park);
 }
 
 void endParkedThreads() { holder.end(); }
