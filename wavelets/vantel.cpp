@@ -1,18 +1,14 @@
-// The transform object: filters from the qmf, the size rules of both domains,
-// the one-slice buffers and their accessors.
+// The transform object: filters from the qmf, sizing (by the size rules of
+// size_rules.h), the one-slice buffers and their accessors.
 #include "vantel.h"
 
-#include <cmath>
-
 #include "../core/console.h"
-#include "../core/extent_product.h"
+#include "size_rules.h"
 
 namespace {
 
 const double SQRT2 = 1.4142135623730951;
 const int MAX_DIMS = NdimData::MAX_DIMS;
-// The largest L for which 2^L (and every dilation) still fits in an int.
-const int MAX_SCALES = 30;
 
 // A contiguous owned filter of m coefficients: h[k]/divisor, or, reversed,
 // (-1)^k h[m-1-k]/divisor. The sign is applied after the division by
@@ -59,18 +55,18 @@ Vantel::Vantel(const vectorData<int>& dims, const vectorData<double>& qmf, const
         wxSize[k] = 0;
     }
     this->dims = new vectorData<int>(dims.size, nullptr, 1);
-    outOfMemory_ = this->dims->allocationFailed();
-    if (!outOfMemory_) {
+    bool outOfMemory = this->dims->allocationFailed();
+    if (!outOfMemory) {
         for (int i = 0; i < dims.size; ++i) this->dims->data[i] = dims[i];
     }
 
     // The first allocation that fails stops the others: one message.
     const double a = isometric ? SQRT2 : 1.0;
     const double b = isometric ? SQRT2 : 2.0;
-    forwardLowPass = makeFilter(qmf, a, false, outOfMemory_);
-    forwardHighPass = makeFilter(qmf, a, true, outOfMemory_);
-    backwardLowPass = makeFilter(qmf, b, false, outOfMemory_);
-    backwardHighPass = makeFilter(qmf, b, true, outOfMemory_);
+    forwardLowPass = makeFilter(qmf, a, false, outOfMemory);
+    forwardHighPass = makeFilter(qmf, a, true, outOfMemory);
+    backwardLowPass = makeFilter(qmf, b, false, outOfMemory);
+    backwardHighPass = makeFilter(qmf, b, true, outOfMemory);
 }
 
 Vantel::~Vantel() {
@@ -84,77 +80,11 @@ Vantel::~Vantel() {
     delete dims;
 }
 
-int Vantel::scaleFactor(int position) const {
-    if (dims->size == 1) return L + 1;
-    return position == 0 ? 2 * L : 2;
-}
-
-int Vantel::refuseUnsoundRequest(const NdimData& data) const {
-    if (dims->size == 0) {
-        consolePrintf("ERROR: at least one wavelet dimension must be given.\n");
-        return NO_DIMENSION;
-    }
-    if (L < 0 || L > MAX_SCALES) {
-        consolePrintf("ERROR: the number of scales L must lie between 0 and %i (L = %i).\n", MAX_SCALES, L);
-        return SCALES_OUT_OF_RANGE;
-    }
-    if (L == 0 && dims->size > 1) {
-        consolePrintf("ERROR: wavelets along several dimensions need at least one scale (L = 0).\n");
-        return SEVERAL_DIMENSIONS_WITHOUT_SCALE;
-    }
-    for (int i = 0; i < dims->size; ++i) {
-        const int d = (*dims)[i];
-        if (data.sizes[d] < 1) {
-            consolePrintf("ERROR: dimension %i is empty and cannot be transformed.\n", d + 1);
-            return EMPTY_DIMENSION;
-        }
-    }
-    return SIZED;
-}
-
-bool Vantel::allocationFailed() const { return outOfMemory_; }
-
-int Vantel::refuseTooLarge(const NdimData& data, const int& direction) const {
-    // Every extent, element count and buffer size the sizes below lead to,
-    // in 64 bits: each must fit in an int.
-    long long direct[MAX_DIMS];
-    long long wave[MAX_DIMS];
-    for (int k = 0; k < MAX_DIMS; ++k) {
-        direct[k] = k < data.numDims ? data.sizes[k] : 1;
-        wave[k] = direct[k];
-    }
-    for (int i = 0; i < dims->size; ++i) {
-        const int d = (*dims)[i];
-        if (direction > 0) {
-            wave[d] = direct[d] * scaleFactor(i);
-        } else {
-            direct[d] = wave[d] / scaleFactor(i);
-        }
-    }
-    long long wholeDirect = 1;
-    long long wholeWave = 1;
-    long long work = 1;
-    long long sliceWave = 1;
-    bool fits = true;
-    for (int k = 0; k < MAX_DIMS; ++k) {
-        fits = fits && fitsInInt(wave[k]) && fitsInInt(direct[k]);
-        wholeDirect = cappedProduct(wholeDirect, fitsInInt(direct[k]) ? direct[k] : EXTENT_PRODUCT_TOO_LARGE);
-        wholeWave = cappedProduct(wholeWave, fitsInInt(wave[k]) ? wave[k] : EXTENT_PRODUCT_TOO_LARGE);
-    }
-    for (int i = 0; i < dims->size; ++i) {
-        const int d = (*dims)[i];
-        const long long n = fitsInInt(direct[d]) ? direct[d] : EXTENT_PRODUCT_TOO_LARGE;
-        work = cappedProduct(work, (dims->size > 1 && i == 0) ? cappedProduct(2, n) : n);
-        sliceWave = cappedProduct(sliceWave, fitsInInt(wave[d]) ? wave[d] : EXTENT_PRODUCT_TOO_LARGE);
-    }
-    fits = fits && wholeDirect < EXTENT_PRODUCT_TOO_LARGE && wholeWave < EXTENT_PRODUCT_TOO_LARGE &&
-           work < EXTENT_PRODUCT_TOO_LARGE && sliceWave < EXTENT_PRODUCT_TOO_LARGE;
-    if (fits) return SIZED;
-    consolePrintf(
-        "ERROR: the wavelet domain of this array would be too large (L = %i): extents, element counts and work "
-        "buffers up to %i elements are supported.\n",
-        L, 2147483647);
-    return SIZES_TOO_LARGE;
+bool Vantel::allocationFailed() const {
+    // The first of the list and the filters that could not be had lacks its
+    // elements; those after it are empty stand-ins.
+    return dims->allocationFailed() || forwardLowPass->allocationFailed() || forwardHighPass->allocationFailed() ||
+           backwardLowPass->allocationFailed() || backwardHighPass->allocationFailed();
 }
 
 void Vantel::forgetSizes() {
@@ -173,48 +103,23 @@ int Vantel::setSizes(const NdimData& data, const int& direction, const bool& all
     // The constructor could not copy the list or build the filters (the
     // failure is reported already): nothing can be sized.
     if (allocationFailed()) return OUT_OF_MEMORY;
-    for (int i = 0; i < dims->size; ++i) {
-        const int d = (*dims)[i];
-        if (d < 0 || d >= MAX_DIMS) {
-            consolePrintf("ERROR: Wavelets can only be performed on dimensions 1 to %i.\n", MAX_DIMS);
-            return DIMENSION_OUT_OF_RANGE_OR_TWICE;
-        }
-    }
-    int listed[MAX_DIMS] = {0, 0, 0, 0};
-    for (int i = 0; i < dims->size; ++i) ++listed[(*dims)[i]];
-    for (int d = 0; d < MAX_DIMS; ++d) {
-        if (listed[d] > 1) {
-            consolePrintf("ERROR: cannot perform more one wavelet transform on dimension %i.\n", d + 1);
-            return DIMENSION_OUT_OF_RANGE_OR_TWICE;
-        }
-    }
+    const int badList = sizeRules::refuseDimensionList(*dims);
+    if (badList != SIZED) return badList;
     // Requests with no sound result are refused before anything divides by
     // an extent or a scale factor; the object then stays unsized.
-    const int refused = refuseUnsoundRequest(data);
+    const int refused = sizeRules::refuseUnsoundRequest(*dims, L, data);
     if (refused != SIZED) return refused;
 
     numSlices = data.getNumSlices(*dims);
     const int status = checkConsistency(data, direction);
     if (status != SIZED) return status;
     // Sizes whose products leave the int range would overflow every index.
-    if (refuseTooLarge(data, direction) != 0) {
+    if (sizeRules::refuseTooLarge(*dims, L, data, direction) != SIZED) {
         numSlices = 0;
         return SIZES_TOO_LARGE;
     }
 
-    for (int k = 0; k < MAX_DIMS; ++k) {
-        const int extent = k < data.numDims ? data.sizes[k] : 1;
-        xSize[k] = extent;
-        wxSize[k] = extent;
-    }
-    for (int i = 0; i < dims->size; ++i) {
-        const int d = (*dims)[i];
-        if (direction > 0) {
-            wxSize[d] *= scaleFactor(i);
-        } else {
-            xSize[d] /= scaleFactor(i);
-        }
-    }
+    sizeRules::domainExtents(*dims, L, data, direction, xSize, wxSize);
     createMemory(allocateAll);
     const bool missing = (internal_work != nullptr && internal_work->allocationFailed()) ||
                          (internal_wx != nullptr && internal_wx->allocationFailed()) ||
@@ -228,48 +133,7 @@ int Vantel::setSizes(const NdimData& data, const int& direction, const bool& all
 }
 
 int Vantel::checkConsistency(const NdimData& data, const int& direction) {
-    const double powerOfTwo = std::pow(2.0, L);
-    for (int i = 0; i < dims->size; ++i) {
-        const int d = (*dims)[i];
-        const int c = data.sizes[d];
-        if (direction == 1) {
-            const double ratio = c / powerOfTwo;
-            if (ratio != std::floor(ratio)) {
-                consolePrintf("ERROR: dimension %i must be a multiple of 2^(L).\n(%i not a multiple of %i)\n", d + 1,
-                              c, static_cast<int>(powerOfTwo));
-                return NOT_MULTIPLE_OF_SCALES;
-            }
-        } else {
-            const int f = scaleFactor(i);
-            // A factor below 1 (L out of range) fits no extent; never divide by it.
-            if (f < 1 || c % f != 0) {
-                consolePrintf("ERROR: dimension %i is not consistent with L-scaled backward transform.\n", d + 1);
-                return NOT_BACKWARD_CONSISTENT;
-            }
-            const double ratio = (c / f) / powerOfTwo;
-            if (ratio != std::floor(ratio)) {
-                consolePrintf("ERROR: dimension %i in the direct domain should have been a multiple of 2^(L).\n",
-                              d + 1);
-                return DIRECT_NOT_MULTIPLE_OF_SCALES;
-            }
-        }
-    }
-    return SIZED;
-}
-
-void Vantel::sliceBufferSizes(int work[4], int wave[4], int direct[4]) const {
-    for (int k = 0; k < MAX_DIMS; ++k) {
-        work[k] = 1;
-        wave[k] = 1;
-        direct[k] = 1;
-    }
-    for (int i = 0; i < dims->size; ++i) {
-        const int d = (*dims)[i];
-        const bool several = dims->size > 1;
-        work[d] = (several && i == 0) ? 2 * xSize[d] : xSize[d];
-        wave[d] = xSize[d] * scaleFactor(i);
-        direct[d] = xSize[d];
-    }
+    return sizeRules::checkConsistency(*dims, L, data, direction);
 }
 
 void Vantel::createMemory(bool allocateAll) {
@@ -281,7 +145,7 @@ void Vantel::createMemory(bool allocateAll) {
     int workSizes[MAX_DIMS];
     int waveSizes[MAX_DIMS];
     int directSizes[MAX_DIMS];
-    sliceBufferSizes(workSizes, waveSizes, directSizes);
+    sizeRules::sliceBufferSizes(*dims, L, xSize, workSizes, waveSizes, directSizes);
     // An array without slices is never transformed: no buffer, however long
     // its (empty) slices would be. Otherwise the first buffer that cannot be
     // had stops the others (one message).

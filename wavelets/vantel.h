@@ -98,7 +98,8 @@ public:
 
     // Sizing: data is x when direction > 0 and wx otherwise; returns a
     // SizingStatus. After SIZES_TOO_LARGE and OUT_OF_MEMORY the object is
-    // unsized, as it was constructed.
+    // unsized, as it was constructed. The checks and the extent arithmetic
+    // are the size rules of size_rules.h.
     int setSizes(const NdimData& data, const int& direction, const bool& allocateAll);
     int checkConsistency(const NdimData& data, const int& direction);
     void createMemory(bool allocateAll);
@@ -239,14 +240,6 @@ private:
     void transformSliceIn(const SliceWorkspace& ws, NdimData& xSlice, NdimData& wxSlice, int direction);
     void transformGroupIn(const SliceWorkspace& ws, NdimData& x, NdimData& wx, int direction, int along);
 
-    // Factor between the direct and the wavelet extent of the listed
-    // dimension at the given position of dims.
-    int scaleFactor(int position) const;
-    // Refusals of requests that have no sound result (status 11 to 14).
-    int refuseUnsoundRequest(const NdimData& data) const;
-    // Status 15 with its message when the sizes of data lead to extents,
-    // element counts or buffers beyond the int range; 0 otherwise.
-    int refuseTooLarge(const NdimData& data, const int& direction) const;
     // True when the constructor could not allocate the list or a filter.
     bool allocationFailed() const;
     // Back to the state after construction: no buffers, no sizes.
@@ -254,9 +247,6 @@ private:
     // An owning four-dimensional slice buffer with the listed dimensions
     // packed densely in reverse list order.
     NdimData* makeSliceBuffer(const int* sizes) const;
-    // The extents of the work buffer, of one wavelet-domain and of one
-    // direct-domain slice.
-    void sliceBufferSizes(int work[4], int wave[4], int direct[4]) const;
 
     // The choice of path (path_choice.cpp, with its table): each fast path
     // runs only when every region fits and the scratch serves it, and
@@ -287,8 +277,6 @@ private:
     TransformScratch scratch_;
     PathRecord paths_;
     SliceTeam team_;
-    // The constructor ran out of memory for the list or a filter.
-    bool outOfMemory_ = false;
 };
 
 // While it lives on the calling thread, the sweeps and the filter passes

@@ -10,6 +10,7 @@
 #include "../core/memory_ranges.h"
 #include "../core/thread_policy.h"
 #include "../core/view_parts.h"
+#include "size_rules.h"
 #include "slice_groups.h"
 #include "vantel.h"
 
@@ -79,7 +80,7 @@ std::unique_ptr<WorkerWorkspace> Vantel::makeWorkspace() const {
     int workSizes[NdimData::MAX_DIMS];
     int waveSizes[NdimData::MAX_DIMS];
     int directSizes[NdimData::MAX_DIMS];
-    sliceBufferSizes(workSizes, waveSizes, directSizes);
+    sizeRules::sliceBufferSizes(*dims, L, xSize, workSizes, waveSizes, directSizes);
     made->work.reset(makeSliceBuffer(workSizes));
     if (made->work->allocationFailed()) return nullptr;
     if (internal_wx != nullptr) {
