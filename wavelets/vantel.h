@@ -184,14 +184,17 @@ public:
     // The pool and the workers' pass scratch for the work inside a slice
     // (InsideSliceThreads); null at one thread.
     ThreadPool* insideSlicePool() { return pool(); }
-    const PassWorkers* insideSliceWorkers();
-    // Whether one slice is large enough for its work to be shared at all
-    // (workersForWork over the slice's wavelet domain).
-    bool insideSliceWorthSharing() const;
     friend class InsideSliceThreads;
 
 private:
     friend class SliceWorker;
+
+    // How many threads the work inside one slice is worth (workersForWork
+    // over the slice's wavelet domain, at the pool's size); 1 at one thread.
+    int insideSliceWorkerCount();
+    // The pass scratch of that many workers (or as many as can be had);
+    // null for fewer than two.
+    const PassWorkers* insideSliceWorkers(int useful);
 
     // The record of the paths taken, shared by every thread.
     struct PathRecord {
@@ -284,11 +287,12 @@ private:
 // at one thread): for operations on few, large slices.
 class InsideSliceThreads {
 public:
-    explicit InsideSliceThreads(Vantel& object)
-        : pool_(object.insideSliceWorthSharing() ? object.insideSlicePool() : nullptr),
-          passes_(object.insideSliceWorkers()) {}
+    explicit InsideSliceThreads(Vantel& object) : InsideSliceThreads(object, object.insideSliceWorkerCount()) {}
 
 private:
+    InsideSliceThreads(Vantel& object, int useful)
+        : pool_(useful > 1 ? object.insideSlicePool() : nullptr), passes_(object.insideSliceWorkers(useful)) {}
+
     ActivePoolScope pool_;
     PassWorkersScope passes_;
 };

@@ -240,15 +240,12 @@ long long Vantel::sliceWaveElements() const {
     return elements;
 }
 
-bool Vantel::insideSliceWorthSharing() const {
-    return team_.threads > 1 && workersForWork(team_.threads, sliceWaveElements()) > 1;
+int Vantel::insideSliceWorkerCount() {
+    ThreadPool* threads = pool();
+    return threads == nullptr ? 1 : workersForWork(threads->size(), sliceWaveElements());
 }
 
-const PassWorkers* Vantel::insideSliceWorkers() {
-    ThreadPool* threads = pool();
-    if (threads == nullptr) return nullptr;
-    // Workers for the work inside one slice, as many as its size is worth.
-    const int useful = workersForWork(threads->size(), sliceWaveElements());
+const PassWorkers* Vantel::insideSliceWorkers(int useful) {
     if (useful < 2) return nullptr;
     const int workers = prepareWorkers(useful);
     team_.passScratch.clear();
