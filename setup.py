@@ -6,7 +6,6 @@
 # makes warnings errors, as in the developers' builds.
 import os
 import re
-import shlex
 import sys
 from concurrent.futures import ThreadPoolExecutor
 from glob import glob
@@ -16,19 +15,12 @@ from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
+# The reader of build.mk, shared with the package's tests; python/ holds no
+# other module at its top, so nothing else is found through it.
+sys.path.insert(0, os.path.join(ROOT, "python"))
+from build_mk import build_definition  # noqa: E402
 
-
-def build_definition():
-    names = {}
-    with open(os.path.join(ROOT, "build.mk")) as f:
-        for line in f:
-            match = re.match(r"^([A-Z0-9_]+) :=[ ]*(.*)$", line.rstrip("\n"))
-            if match:
-                names[match.group(1)] = shlex.split(match.group(2))
-    return names
-
-
-DEFINITION = build_definition()
+DEFINITION = build_definition(ROOT)
 
 
 def sources():
@@ -47,7 +39,7 @@ def sources():
 def headers():
     """Every header the engine may include, and the build's own files: a
     change to any of them builds the engine anew."""
-    found = ["build.mk", "setup.py"]
+    found = ["build.mk", "setup.py", os.path.join("python", "build_mk.py")]
     for folder in DEFINITION["VANTEL_LIBRARY_FOLDERS"] + ["mex", os.path.join("python", "src")]:
         found += sorted(glob(os.path.join(folder, "*.h"), root_dir=ROOT))
     return found

@@ -3,9 +3,8 @@ others of consequence: the compiler options it records (GCC's
 .GCC.command.line section) hold every flag of a module build and none of
 the optimisation or code-generation flags Python itself was built with."""
 
+import importlib.util
 import os
-import re
-import shlex
 import subprocess
 import sys
 
@@ -17,13 +16,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 
 def build_definition():
-    names = {}
-    with open(os.path.join(ROOT, "build.mk")) as f:
-        for line in f:
-            match = re.match(r"^([A-Z0-9_]+) :=[ ]*(.*)$", line.rstrip("\n"))
-            if match:
-                names[match.group(1)] = shlex.split(match.group(2))
-    return names
+    """build.mk as setup.py reads it (python/build_mk.py, loaded from its
+    file so that the installed package stays the one imported)."""
+    spec = importlib.util.spec_from_file_location("build_mk", os.path.join(ROOT, "python", "build_mk.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.build_definition(ROOT)
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="the recorded options are read from an ELF file")
