@@ -20,17 +20,9 @@
 %     dimensions        vector of the wavelet dimension(s) (default: all
 %                       but dimension 1)
 %     verbose           1 prints a notice for every field left at its default
-%     threads           number of threads (default 0: the number of cores this
-%                       process may run on, or the value of the environment
-%                       variable VANTEL_NUM_THREADS when it holds a positive
-%                       integer; 1: the calling thread alone; a count above the
-%                       cores this process may run on runs at that number of
-%                       cores). Results and messages are the same, bit for
-%                       bit, at every count. The threads of a call stay,
-%                       parked, for the next one (each module keeps at most
-%                       one fewer than the largest count it ran at, and
-%                       nothing a call sized: a thread keeps only its stack)
-%                       and end when the module is cleared.
+%     threads           number of threads (default 0: as for VANTEL, whose
+%                       help says how the count is chosen and what threads
+%                       keep between calls; 1: the calling thread alone).
 %                       Each thread beyond the first holds at most one
 %                       set of the solver's work buffers: one slice of
 %                       each domain and two more wavelet-domain slices, a

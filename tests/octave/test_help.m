@@ -8,9 +8,10 @@ end
 
 function help_texts()
   cases = {
-    'vantel', 'Redundant multi-scale wavelet transform', {'isometric', 'dimensions', 'VANTELTHRESHOLDING'};
-    'vantelThresholding', 'Denoising with an analysis prior', {'MaximumIteration', 'VANTELINVERSION'};
-    'vantelInversion', 'Recovery of mixed sources', {'nonNegative', 'AtA', 'VANTELTHRESHOLDING'};
+    'vantel', 'Redundant multi-scale wavelet transform', ...
+        {'isometric', 'dimensions', 'VANTEL_NUM_THREADS', 'VANTELTHRESHOLDING'};
+    'vantelThresholding', 'Denoising with an analysis prior', {'MaximumIteration', 'as for VANTEL', 'VANTELINVERSION'};
+    'vantelInversion', 'Recovery of mixed sources', {'nonNegative', 'AtA', 'as for VANTEL', 'VANTELTHRESHOLDING'};
   };
   for k = 1:rows(cases)
     text = evalc(['help ' cases{k, 1}]);
