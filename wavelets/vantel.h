@@ -181,20 +181,13 @@ public:
     // (slices, or groups of them) on `workers` threads; worker 0 is the
     // calling thread with this object.
     void forEachChunk(int units, int workers, const std::function<void(int, int, int)>& f);
-    // The pool and the workers' pass scratch for the work inside a slice
-    // (InsideSliceThreads); null at one thread.
+    // The pool of the work inside a slice (InsideSliceThreads); null at one
+    // thread.
     ThreadPool* insideSlicePool() { return pool(); }
     friend class InsideSliceThreads;
 
 private:
     friend class SliceWorker;
-
-    // How many threads the work inside one slice is worth (workersForWork
-    // over the slice's wavelet domain, at the pool's size); 1 at one thread.
-    int insideSliceWorkerCount();
-    // The pass scratch of that many workers (or as many as can be had);
-    // null for fewer than two.
-    const PassWorkers* insideSliceWorkers(int useful);
 
     // The record of the paths taken, shared by every thread.
     struct PathRecord {
@@ -232,6 +225,12 @@ private:
     // Objects for up to `wanted` workers, this one first; returns how many
     // there are (at least 1). Copies that cannot be had are left out.
     int prepareWorkers(int wanted);
+    // How many threads the work inside one slice is worth (workersForWork
+    // over the slice's wavelet domain, at the pool's size); 1 at one thread.
+    int insideSliceWorkerCount();
+    // The pass scratch of that many workers (or as many as can be had);
+    // null for fewer than two.
+    const PassWorkers* insideSliceWorkers(int useful);
     // The driver over chunks of slices on the pool's threads; false when it
     // does not run (one thread, little work, arrays that overlap).
     bool parallelWavelets(NdimData& x, NdimData& wx, int direction);
