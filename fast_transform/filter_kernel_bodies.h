@@ -3,7 +3,10 @@
 // widths (ALONG_ANALYSIS, ALONG_SYNTHESIS, ACROSS_ANALYSIS,
 // ACROSS_SYNTHESIS: powers of two) declared before, and
 // VANTEL_KERNEL_TARGET set to the attribute that compiles a function for
-// that instruction set (empty for the build's own target). Not a header of
+// that instruction set (empty for the build's own target) and ORDERED_NAN
+// (a bool) to whether sums and products take the ordered forms of
+// core/ordered_nan.h, the kernels for data that may hold NaN of several
+// bits (FilterPair::ordered). Not a header of
 // its own: no include guard, no includes (Offset comes from
 // core/loop_support.h, through filter_kernels.cpp).
 //
@@ -118,8 +121,13 @@ VANTEL_KERNEL_TARGET inline void analysisBlock(const double* __restrict in, cons
         const double cl = f.low[k];
         const double ch = f.high[k];
         for (int w = 0; w < W; ++w) {
-            sumLow[w] += e[w] * cl;
-            sumHigh[w] += e[w] * ch;
+            if constexpr (ORDERED_NAN) {
+                sumLow[w] = orderedSum(sumLow[w], orderedProduct(e[w], cl));
+                sumHigh[w] = orderedSum(sumHigh[w], orderedProduct(e[w], ch));
+            } else {
+                sumLow[w] += e[w] * cl;
+                sumHigh[w] += e[w] * ch;
+            }
         }
     }
     for (int w = 0; w < W; ++w) {
@@ -142,8 +150,13 @@ VANTEL_KERNEL_TARGET inline void synthesisBlock(const double* __restrict lo, con
         const double cl = f.low[k];
         const double ch = f.high[k];
         for (int w = 0; w < W; ++w) {
-            sum[w] += a[w] * cl;
-            sum[w] += b[w] * ch;
+            if constexpr (ORDERED_NAN) {
+                sum[w] = orderedSum(sum[w], orderedProduct(a[w], cl));
+                sum[w] = orderedSum(sum[w], orderedProduct(b[w], ch));
+            } else {
+                sum[w] += a[w] * cl;
+                sum[w] += b[w] * ch;
+            }
         }
     }
     for (int w = 0; w < W; ++w) out[UNIT ? w : w * outStep] = sum[w];

@@ -4,7 +4,7 @@
 // where hardware prefetchers do not follow: the synthesis across kernel asks
 // for the rows of a coming position ahead of time.
 #include "../core/prefetch.h"
-// Blocks with a NaN are formed again with ordered operations.
+// The kernels for FilterPair::ordered.
 #include "../core/ordered_nan.h"
 
 // A wider instruction set is compiled in beside the build's own target, per
@@ -43,13 +43,24 @@ const int ACROSS_ANALYSIS = 8;
 const int ACROSS_SYNTHESIS = 16;
 
 namespace baseline {
+const bool ORDERED_NAN = false;
 #define VANTEL_KERNEL_TARGET
 #include "filter_kernel_bodies.h"
 #undef VANTEL_KERNEL_TARGET
 }  // namespace baseline
 
+// Data that may hold NaN of several bits is rare and needs no speed of its
+// own: the build's own target.
+namespace ordered {
+const bool ORDERED_NAN = true;
+#define VANTEL_KERNEL_TARGET
+#include "filter_kernel_bodies.h"
+#undef VANTEL_KERNEL_TARGET
+}  // namespace ordered
+
 #if defined(VANTEL_KERNEL_AVX2)
 namespace avx2 {
+const bool ORDERED_NAN = false;
 #define VANTEL_KERNEL_TARGET __attribute__((target("avx2")))
 #include "filter_kernel_bodies.h"
 #undef VANTEL_KERNEL_TARGET
@@ -77,6 +88,11 @@ const KernelSet*& activeKernels() {
     static const KernelSet* active =
         variantKernels(KERNELS_AVX2) != nullptr ? variantKernels(KERNELS_AVX2) : variantKernels(KERNELS_BASELINE);
     return active;
+}
+
+// The kernels a call takes.
+const KernelSet* kernelsFor(const FilterPair& filters) {
+    return filters.ordered ? &ordered::kernels : activeKernels();
 }
 
 }  // namespace
@@ -123,18 +139,18 @@ void wrappedCopy(const double* v, Offset step, int n, int from, int count, doubl
 
 void analysisAlong(const double* extension, int n, const int* reads, const FilterPair& filters, double* lo,
                    Offset loStep, double* hi, Offset hiStep) {
-    activeKernels()->analysisAlong(extension, n, reads, filters, lo, loStep, hi, hiStep);
+    kernelsFor(filters)->analysisAlong(extension, n, reads, filters, lo, loStep, hi, hiStep);
 }
 
 void synthesisAlong(const double* loExtension, const double* hiExtension, int n, const int* reads,
                     const FilterPair& filters, double* out, Offset outStep) {
-    activeKernels()->synthesisAlong(loExtension, hiExtension, n, reads, filters, out, outStep);
+    kernelsFor(filters)->synthesisAlong(loExtension, hiExtension, n, reads, filters, out, outStep);
 }
 
 void analysisAcross(const double* in, Offset inAlong, double* lo, Offset loAcross, Offset loAlong, double* hi,
                     Offset hiAcross, Offset hiAlong, const PositionRange& range, int lanes, const int* offsets,
                     const FilterPair& filters) {
-    activeKernels()->analysisAcross(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, range, lanes,
+    kernelsFor(filters)->analysisAcross(in, inAlong, lo, loAcross, loAlong, hi, hiAcross, hiAlong, range, lanes,
                                     offsets, filters);
 }
 
@@ -147,7 +163,7 @@ void analysisAcross(const double* in, Offset inAlong, double* lo, Offset loAcros
 void synthesisAcross(const double* lo, Offset loAlong, const double* hi, Offset hiAlong, double* out,
                      Offset outAcross, Offset outAlong, const PositionRange& range, int lanes, const int* offsets,
                      const FilterPair& filters) {
-    activeKernels()->synthesisAcross(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, range, lanes, offsets,
+    kernelsFor(filters)->synthesisAcross(lo, loAlong, hi, hiAlong, out, outAcross, outAlong, range, lanes, offsets,
                                      filters);
 }
 

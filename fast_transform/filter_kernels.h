@@ -29,10 +29,18 @@ int tapOffsets(int n, int dilation, int taps, int* offsets);
 void wrappedCopy(const double* v, std::ptrdiff_t step, int n, int from, int count, double* out);
 
 // Filter taps and their count, shared by every kernel call of a pass.
+// Sums are formed in whatever operand order suits the vector units, which
+// gives the same bits for every value except a NaN meeting a NaN of other
+// bits (one in the data and one formed by an invalid operation, say): with
+// `ordered` (for data that may hold NaN) every sum and product takes the
+// ordered forms of core/ordered_nan.h instead, so that each NaN output is
+// the first NaN its sum meets in tap order, as in the plain loops, at a cost
+// of several times the time.
 struct FilterPair {
     const double* low;
     const double* high;
     int taps;
+    bool ordered = false;
 };
 
 // One vector from contiguous memory in which output i sums, over k, entry

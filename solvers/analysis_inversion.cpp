@@ -17,6 +17,7 @@
 #include "../core/allocation.h"
 #include "../core/gauss_inversion.h"
 #include "../core/interruption.h"
+#include "../core/nan_scan.h"
 #include "../core/ndim_data_operations.h"
 #include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
@@ -531,6 +532,10 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     InversionArrays arrays(AtA, S, wxSize, nonNegative);
     if (arrays.failed()) return NO_WORK_MEMORY;
     if (!formMixingMatrix(arrays.mix, AtA)) return interruptionSeen() ? INTERRUPTED : NO_WORK_MEMORY;
+    // The mixing matrix's inversion negates: a NaN it forms may come out of
+    // either sign.
+    formNaNInTapOrder(inputHoldsNaN(S) || inputHoldsNaN(AtY) || inputHoldsNaN(thresholds) || holdsNonFinite(AtA) ||
+                      holdsNaN(arrays.mix));
     copyBlock(S, arrays.primal, S.numel);
     if (nonNegative) copyBlock(S, *arrays.signDual, S.numel);
     const SourceGroups groups(*this, S);

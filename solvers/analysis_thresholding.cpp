@@ -9,6 +9,7 @@
 
 #include "../core/allocation.h"
 #include "../core/interruption.h"
+#include "../core/nan_scan.h"
 #include "../core/ndim_data_operations.h"
 #include "dual_step.h"
 #include "solver_diagnostics.h"
@@ -208,6 +209,8 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
 int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thresholds, const int& maxIterations,
                                  SolverDiagnostics* diagnostics) {
     if (refuseSolverCall(*this) != RAN) return REFUSED;
+    // A NaN threshold turns into NaN of the other sign in the bounds.
+    formNaNInTapOrder(inputHoldsNaN(x) || inputHoldsNaN(thresholds));
 
     const bool iterating = maxIterations > 1;
     ThresholdingWork work;

@@ -52,7 +52,17 @@ const Fill kFills[] = {
     {"NaNs in pairs", {kNegativeNaN, kMissing, kPositiveNaN, kOtherNaN}, 2},
     {"infinities and NaNs", {kInf, 1.5, kMinusInf, kPositiveNaN, -0.25, kNegativeNaN, kInf, kMissing}, 1},
     {"sparse", {0.5, -1.0, kInf, 2.0, kOtherNaN, 0.25, -3.0, kMinusInf, 1.0, kPositiveNaN, -0.5}, 3},
+    // No NaN but those that infinities form (Inf - Inf, 0 * Inf): the fast
+    // kernels' own order then gives the bits of the plain loops.
+    {"infinities", {kInf, 1.5, kMinusInf, kMinusInf, -0.25, kInf, 0.0}, 1},
 };
+
+bool holdsNaNValue(const Fill& fill) {
+    for (double v : fill.pattern) {
+        if (v != v) return true;
+    }
+    return false;
+}
 
 // Zeros with a NaN, another NaN, +Inf and -Inf every 4099 elements: fronts
 // where NaNs spread from different sources meet, as in a signal with a few
@@ -71,11 +81,14 @@ std::vector<double> filled(std::size_t count, const Fill& fill, int shift) {
     return v;
 }
 
-// Thresholds: a NaN bound, infinite, negative and ordinary ones.
-std::vector<double> nanInfinityThresholds(std::size_t count, int shift) {
+// Thresholds: a NaN bound, infinite, negative and ordinary ones; without
+// the NaN bounds for data without NaN, whose transforms then take the fast
+// kernels' own order.
+std::vector<double> nanInfinityThresholds(std::size_t count, int shift, bool withNaN = true) {
     static const double bounds[] = {0.3, kPositiveNaN, 0.05, kInf, -0.2, kNegativeNaN, 0.6};
+    static const double finiteOrInfinite[] = {0.3, 0.05, kInf, -0.2, 0.6, 0.1, 0.2};
     std::vector<double> v(count);
-    for (std::size_t i = 0; i < count; ++i) v[i] = bounds[(i + shift) % 7];
+    for (std::size_t i = 0; i < count; ++i) v[i] = (withNaN ? bounds : finiteOrInfinite)[(i + shift) % 7];
     return v;
 }
 
@@ -209,6 +222,8 @@ std::vector<double> transforms(const TransformCase& c, const Fill& fill, int thr
     int wxSizes[4];
     EXPECT_EQ(forwardTransform(*v, x, c.numDims, c.sizes, wx, wxSizes), 0);
     expectObjectThreads(*v, threads);
+    EXPECT_EQ(v->formsNaNInTapOrder(), holdsNaNValue(fill))
+        << c.sizes[0] << "x" << c.sizes[1] << "x" << c.sizes[2] << " " << fill.name << " threads " << threads;
     std::vector<double> wxInput = filled(wx.size(), fill, 1);
     std::unique_ptr<Vantel> w = makeVantel(c.dims, defaultQmf(), c.L, false);
     w->setThreads(threads);
@@ -220,12 +235,7 @@ std::vector<double> transforms(const TransformCase& c, const Fill& fill, int thr
     return wx;
 }
 
-// Not run yet: the fast filter kernels still form a NaN output from
-// whichever NaN operand their vector body or tail meets first, so its sign
-// and payload can depend on where a block begins; forming the NaN blocks
-// again in tap order inside the kernels made every transform several times
-// slower. The sweeps, projections and solver steps above keep their bits.
-TEST(NanInfinityBits, DISABLED_TransformsGiveTheBitsOfOneThreadAndOfThePlainLoops) {
+TEST(NanInfinityBits, TransformsGiveTheBitsOfOneThreadAndOfThePlainLoops) {
     for (const TransformCase& c : kTransformCases) {
         for (const Fill& fill : kFills) {
             const std::string what = std::to_string(c.sizes[0]) + "x" + std::to_string(c.sizes[1]) + "x" +
@@ -261,13 +271,14 @@ std::vector<double> thresholding(const SolverCase& c, const Fill& fill, int thre
     SolverSetup setup(c.shape, defaultQmf(), false);
     setup.object().setThreads(threads);
     Values x = filled(static_cast<std::size_t>(setup.directCount()), fill, 0);
-    Values thresholds = nanInfinityThresholds(static_cast<std::size_t>(setup.waveCount()), 2);
+    Values thresholds = nanInfinityThresholds(static_cast<std::size_t>(setup.waveCount()), 2, holdsNaNValue(fill));
     Values y(x.size(), -1.0);
     NdimData xv = setup.directView(x);
     NdimData yv = setup.directView(y);
     const NdimData tv = setup.waveView(thresholds);
     EXPECT_EQ(setup.object().analysisThresholding(xv, yv, tv, c.maxIterations), 0);
     expectObjectThreads(setup.object(), threads);
+    EXPECT_EQ(setup.object().formsNaNInTapOrder(), holdsNaNValue(fill)) << fill.name;
     return y;
 }
 
@@ -278,7 +289,7 @@ std::vector<double> inversion(const SolverCase& c, const Fill& fill, int threads
     Values S = filled(static_cast<std::size_t>(setup.directCount()), fill, 0);
     Values AtA = wellConditionedMatrix(n);
     Values AtY = filled(static_cast<std::size_t>(setup.directCount()), fill, 1);
-    Values thresholds = nanInfinityThresholds(static_cast<std::size_t>(setup.waveCount()), 3);
+    Values thresholds = nanInfinityThresholds(static_cast<std::size_t>(setup.waveCount()), 3, holdsNaNValue(fill));
     const int matrixSizes[2] = {n, n};
     NdimData Sv = setup.directView(S);
     const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
@@ -286,13 +297,12 @@ std::vector<double> inversion(const SolverCase& c, const Fill& fill, int threads
     const NdimData tv = setup.waveView(thresholds);
     EXPECT_EQ(setup.object().analysisInversion(Sv, AtAv, AtYv, tv, c.maxIterations, c.nonNegative), 0);
     expectObjectThreads(setup.object(), threads);
+    EXPECT_EQ(setup.object().formsNaNInTapOrder(), holdsNaNValue(fill)) << fill.name;
     return S;
 }
 
-// Not run yet, for the reason above the transforms' test: the solvers
-// transform through the same kernels (the 32-bit Windows build shows it).
-TEST(NanInfinityBits, DISABLED_SolversGiveTheBitsOfOneThread) {
-    const std::vector<Fill> fills = {kFills[0], kFills[2], islands()};
+TEST(NanInfinityBits, SolversGiveTheBitsOfOneThread) {
+    const std::vector<Fill> fills = {kFills[0], kFills[2], kFills[4], islands()};
     for (const SolverCase& c : kSolverCases) {
         for (const Fill& fill : fills) {
             const std::vector<double> oneThresholding = thresholding(c, fill, 1);
@@ -312,8 +322,7 @@ TEST(NanInfinityBits, DISABLED_SolversGiveTheBitsOfOneThread) {
 
 // As a user met it in the module: one image with a NaN and an infinity
 // beside it, six iterations (tests/octave/test_threads.m holds it too).
-// Not run yet, for the reason above the transforms' test.
-TEST(NanInfinityBits, DISABLED_AnImageWithOneNaNAndOneInfinityThresholdsAlikeAtEveryCount) {
+TEST(NanInfinityBits, AnImageWithOneNaNAndOneInfinityThresholdsAlikeAtEveryCount) {
     const SolverCase c = {{"one image", 2, {1024, 1024, 1, 1}, {0, 1}, 3}, 6, false};
     auto run = [&](int threads) {
         SolverSetup setup(c.shape, defaultQmf(), false);

@@ -91,6 +91,8 @@ TransformFilters Vantel::transformFilters() const {
     f.backward.low = backwardLowPass->data;
     f.backward.high = backwardHighPass->data;
     f.backward.taps = backwardLowPass->size;
+    f.forward.ordered = paths_.nanInTapOrder;
+    f.backward.ordered = paths_.nanInTapOrder;
     f.L = L;
     return f;
 }

@@ -166,6 +166,17 @@ public:
     void forgetPathsTaken();
     void usePlainPathOnly(bool plainOnly);
     bool keepsToPlainPath() const { return paths_.plainOnly; }
+    // Whether the fast paths form every NaN output as the plain loops do (the
+    // first NaN its sum meets, in tap order), which costs them several times
+    // the time; any other output is the same either way. Needed only where
+    // the data hold NaN, since every NaN an invalid operation forms has the
+    // same bits: wavelets and the solvers set it from their inputs at every
+    // call, before any transform.
+    void formNaNInTapOrder(bool on) { paths_.nanInTapOrder = on; }
+    bool formsNaNInTapOrder() const { return paths_.nanInTapOrder; }
+    // Whether an input holds a NaN, scanned on this object's threads when it
+    // is large.
+    bool inputHoldsNaN(const NdimData& input);
     // For the solvers, which take slices on their own: the number of threads
     // (at least 1) that take chunks of slices, when there is enough work and
     // enough slices (with fewerSlicesThanThreads false, at least one per
@@ -193,6 +204,7 @@ private:
     struct PathRecord {
         std::atomic<unsigned> taken{0};
         bool plainOnly = false;
+        bool nanInTapOrder = false;
     };
     // The team: the pool, this object as worker 0, the other workers with
     // the workspaces they own, and their pass scratch for work inside a

@@ -2,9 +2,12 @@
 #include "vantel.h"
 
 #include "../core/interruption.h"
+#include "../core/nan_scan.h"
 
 int Vantel::wavelets(NdimData& x, NdimData& wx, const int& direction) {
     if (refuseUnsized()) return REFUSED;
+    // The input decides, before any slice, how the fast kernels form NaN.
+    formNaNInTapOrder(inputHoldsNaN(direction > 0 ? x : wx));
     // Chunks of slices on several threads when there is enough work.
     if (parallelWavelets(x, wx, direction)) return interruptionSeen() ? INTERRUPTED : RAN;
     // Neighbouring one-dimensional slices together when everything fits.
@@ -16,6 +19,10 @@ int Vantel::wavelets(NdimData& x, NdimData& wx, const int& direction) {
         transformSlice(xSlice, wxSlice, direction);
     }
     return RAN;
+}
+
+bool Vantel::inputHoldsNaN(const NdimData& input) {
+    return holdsNaN(input, nanScanShared(threadCount(), input.numel) ? pool() : nullptr);
 }
 
 void Vantel::transformSlice(NdimData& xSlice, NdimData& wxSlice, int direction) {

@@ -5,9 +5,7 @@ function tests = test_threads()
     'the transform gives the bits of one thread', @transform_counts;
     'the thresholding gives the bits of one thread', @thresholding_counts;
     'the inversion gives the bits of one thread', @inversion_counts;
-    % nan_infinity_counts waits for NaN outputs of the fast filter kernels
-    % formed in tap order at no cost to finite data (see
-    % tests/nan_infinity_bits_test.cpp).
+    'NaN and infinities give the bits of one thread', @nan_infinity_counts;
     'verbose prints no notice for threads', @no_notice;
   };
 end
