@@ -194,6 +194,12 @@ bench-ladder: build
 bench-records: modules
 	bash bench/records.sh $(BUILD)
 
+# Fifteen Octave processes at once (PROCESSES), each a few thresholding
+# calls on a 1024 x 1024 image, at the default thread count and with
+# VANTEL_NUM_THREADS=1: both total times, their ratio and the core count.
+bench-processes: modules
+	bash bench/processes.sh $(BUILD)
+
 # vantelDenoise beside scikit-image's non-local means, cycle-spun
 # BayesShrink and total variation on its sample photographs at sigma 10, 20
 # and 30 (DENOISE_SEEDS: the noise draws, comma-separated), and the time on
