@@ -14,7 +14,7 @@ PACKAGE := $(BUILD)/vantel-$(VERSION).tar.gz
 
 .PHONY: all deps build modules demo package test test-rules test-cpp test-octave test-package test-sanitize \
         test-constants-32 test-windows test-clang test-valgrind test-fuzz test-tsan bench bench-peers bench-ladder \
-        bench-denoise python test-python clean
+        bench-records bench-processes bench-denoise python test-python clean
 
 all: build
 
@@ -188,6 +188,17 @@ bench-peers: build python
 bench-ladder: build
 	bash scripts/install-deps.sh bench
 	bash bench/ladder.sh $(BUILD)
+
+# The cost of the second output of both solvers at the default thread
+# count: each case with one output and with [y, info], and their ratio.
+bench-records: modules
+	bash bench/records.sh $(BUILD)
+
+# Fifteen Octave processes at once (PROCESSES), each a few thresholding
+# calls on a 1024 x 1024 image, at the default thread count and with
+# VANTEL_NUM_THREADS=1: both total times, their ratio and the core count.
+bench-processes: modules
+	bash bench/processes.sh $(BUILD)
 
 # vantelDenoise beside scikit-image's non-local means, cycle-spun
 # BayesShrink and total variation on its sample photographs at sigma 10, 20

@@ -7,7 +7,9 @@
 # run. Usage: bench/ladder.sh [build] (the build
 # folder holding toolbox-oct, default build); LOOPS loops per rung (default
 # 5), each at least MIN_SECONDS long (default 0.2). The oct-file modules are
-# timed, as the Octave package installs them.
+# timed, as the Octave package installs them. The 8 x 32 rung is almost all
+# setup: its difference between the two counts is printed as the setup a
+# call pays at the default count.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-build}"
@@ -42,6 +44,10 @@ for name, default, one in rows:
     q = package.get(name)
     print("%-34s %12s %12s %14s %12s %14s %12s %14s" % (name, fmt(default), fmt(one), over(default, one), fmt(p),
           over(p, default), fmt(q), over(p, q)))
+setup = [(float(d), float(o)) for n, d, o in rows if n == "vantel 8x32 [1 2]"]
+if setup:
+    print("\nSetup of a call at the default count (vantel 8x32 [1 2], default - threads=1): %.1f us" %
+          (setup[0][0] - setup[0][1]))
 print("\nCores this process may run on: %s. default/one at or below 1: the default count is no slower than" % sys.argv[3])
 print("one thread; pywt/default above 1: the module is faster than PyWavelets per call. Python pkg: the Python")
 print("package at the default count, the same calls from Python; pywt/pkg above 1: it is faster than PyWavelets.")

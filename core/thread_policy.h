@@ -41,6 +41,14 @@ const long long WORK_PER_WORKER = 1 << 17;
 // threads/1024x1024 dim 1, dim 2, 128x128x64 dim 3, the solver cases.
 const int CHUNKS_PER_WORKER = 4;
 
+// A recording thresholding on a team holds each slice's parts of the
+// records (three doubles per iteration) until its wave of slices is done,
+// then adds them in slice order: at most this many doubles, or one wave of
+// CHUNKS_PER_WORKER chunks per worker, so that the memory stays small
+// whatever the slice count while a wave still keeps every thread busy.
+// Case: bench/records.sh, thresholding 4096x256 dim 2.
+const long long RECORD_PARTS_HELD = 1 << 15;
+
 // A filter pass inside one slice, by vectors or by ranges of positions: a
 // pass costs several sweeps per element, so its parts may be smaller than a
 // sweep's. Case: threads/1024x1024 dims [1 2] (one slice).

@@ -1,7 +1,9 @@
 // Denoising with an analysis prior: per slice, accelerated projected gradient
 // (FISTA) on the dual of  min_s 1/2 |s - x|^2 + sum_j lambda_j |(W s)_j|,
 // with a fixed number of iterations. The result is s = x - W'u.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "../core/interruption.h"
 #include "../core/nan_scan.h"
 #include "../core/ndim_data_operations.h"
+#include "../core/thread_policy.h"
 #include "dual_step.h"
 #include "solver_diagnostics.h"
 #include "solver_preconditions.h"
@@ -52,10 +55,14 @@ void projectAndExtrapolate(const OptionalDoubles& tile, NdimData& dual, const Nd
 // 1/2 |s_k - xs|^2 + sum ts |W s_k| and its change from s_(k-1) (from xs
 // before the first). Its buffers, one slice each, are its own, so that the
 // iterations' values stay as they are; xs and ts are copied into them once
-// per slice, so that every sum reads contiguous memory.
+// per slice, so that every sum reads contiguous memory. A thread's record
+// transforms through that thread's worker; its slice's parts go straight
+// to the diagnostics, or (on a team) to a slot of three per record, added
+// in slice order once the slices of the slot's wave are done.
 class ThresholdingRecord {
 public:
-    ThresholdingRecord(Vantel& object, SolverDiagnostics& diagnostics) : object_(object), diagnostics_(diagnostics) {
+    ThresholdingRecord(Vantel& object, int worker, SolverDiagnostics& diagnostics)
+        : object_(object), worker_(worker), diagnostics_(diagnostics) {
         const NdimData& x = *object.internal_x;
         for (std::unique_ptr<NdimData>* buffer : {&iterate_, &previous_, &input_})
             makeRecordBuffer(*buffer, 4, x.sizes, x.steps, failed_);
@@ -64,6 +71,9 @@ public:
     }
 
     bool failed() const { return failed_; }
+
+    // The slot of the coming slice's parts (null: the diagnostics).
+    void partsTo(double* slot) { slot_ = slot; }
 
     void startSlice(const NdimData& xs, const NdimData& ts) {
         NdimData previous = slice(previous_);
@@ -75,15 +85,25 @@ public:
     }
 
     void record(int k, NdimData& dual, const NdimData& xs) {
+        SliceWorker& transform = object_.worker(worker_);
         NdimData s = slice(iterate_);
         NdimData previous = slice(previous_);
         NdimData w = slice(coefficients_);
-        object_.transformSlice(s, dual, -1);
+        transform.transformSlice(s, dual, -1);
         (1.0 * xs - 1.0 * s).computeTo(s);
-        object_.transformSlice(s, w, 1);
+        transform.transformSlice(s, w, 1);
         const double objective =
             0.5 * sumOfSquaredDifferences(s, slice(input_)) + weightedAbsoluteSum(w, slice(thresholds_));
-        diagnostics_.add(k, objective, sumOfSquaredDifferences(s, previous), sumOfSquares(s));
+        const double change = sumOfSquaredDifferences(s, previous);
+        const double norm = sumOfSquares(s);
+        if (slot_ != nullptr) {
+            double* part = slot_ + 3 * static_cast<std::ptrdiff_t>(k);
+            part[0] = objective;
+            part[1] = change;
+            part[2] = norm;
+        } else {
+            diagnostics_.add(k, objective, change, norm);
+        }
         copyBlock(s, previous, s.numel);
     }
 
@@ -91,7 +111,9 @@ private:
     NdimData slice(const std::unique_ptr<NdimData>& buffer) const { return buffer->getSlice(*object_.dims, 0); }
 
     Vantel& object_;
+    int worker_;  // the index of the worker it transforms through
     SolverDiagnostics& diagnostics_;
+    double* slot_ = nullptr;
     std::unique_ptr<NdimData> iterate_;
     std::unique_ptr<NdimData> previous_;
     std::unique_ptr<NdimData> input_;         // xs
@@ -218,32 +240,72 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     if (!work.make(*this, iterating)) return NO_WORK_MEMORY;
     std::unique_ptr<ThresholdingRecord> record;
     if (diagnostics != nullptr) {
-        record.reset(new ThresholdingRecord(*this, *diagnostics));
+        record.reset(new ThresholdingRecord(*this, 0, *diagnostics));
         if (record->failed() || !diagnostics->begin(maxIterations)) return NO_WORK_MEMORY;
     }
 
     // Slices are independent: with enough of them, chunks of slices go to
-    // the threads, each thread with an object and work of its own (at most
-    // one set of work arrays per extra thread; those that cannot be had mean
-    // fewer threads). Otherwise, and when diagnostics are recorded (slice by
-    // slice, in slice order), the sweeps inside each slice are shared out.
+    // the threads, each thread with an object, work and (when diagnostics
+    // are recorded) a record of its own (at most one set per extra thread;
+    // those that cannot be had mean fewer threads). Otherwise the sweeps
+    // inside each slice are shared out.
     std::vector<std::unique_ptr<ThresholdingWork>> workerWork;
+    std::vector<std::unique_ptr<ThresholdingRecord>> workerRecords;
     const long long waveElements = static_cast<long long>(get_current_wx_slice().numel) * numSlices;
-    const int workers = record ? 1 : prepareSolverWorkers(waveElements, false, [&](SliceWorker&) {
+    int workers = prepareSolverWorkers(waveElements, false, [&](SliceWorker&) {
         std::unique_ptr<ThresholdingWork> made(new (std::nothrow) ThresholdingWork);
         if (!made || !made->make(*this, iterating)) return false;
+        if (record) {
+            const int index = static_cast<int>(workerWork.size()) + 1;
+            std::unique_ptr<ThresholdingRecord> own(new (std::nothrow)
+                                                        ThresholdingRecord(*this, index, *diagnostics));
+            if (!own || own->failed()) return false;
+            workerRecords.push_back(std::move(own));
+        }
         workerWork.push_back(std::move(made));
         return true;
     });
+
+    // With a record on a team, the slices go by waves: each slice's parts
+    // of the records in a slot of their own, added in slice order after the
+    // wave, so that every record sums its parts as one thread does. Slots
+    // that cannot be had mean one thread.
+    const int records = record ? diagnostics->iterations() : 0;
+    int wave = numSlices;
+    OptionalDoubles slots;
+    if (record && workers > 1) {
+        const long long perSlice = 3LL * records;
+        const long long held = std::max(static_cast<long long>(CHUNKS_PER_WORKER) * workers,
+                                        RECORD_PARTS_HELD / perSlice);
+        wave = static_cast<int>(std::min(static_cast<long long>(numSlices), held));
+        QuietAllocations quiet;
+        slots.allocate(static_cast<std::size_t>(wave * perSlice));
+        if (slots.capacity() == 0) workers = 1;
+    }
+
     if (workers > 1) {
-        forEachChunk(numSlices, workers, [&](int first, int end, int worker) {
-            SliceWorker& object = this->worker(worker);
-            ThresholdingWork& own = worker == 0 ? work : *workerWork[static_cast<std::size_t>(worker - 1)];
-            // Only the calling thread asks the host; the others see its answer.
-            for (int i = first; i < end && !interruptRequested(); ++i)
-                solveSlice(object, own, x, y, thresholds, maxIterations, i, nullptr);
-        });
-        return interruptionSeen() ? INTERRUPTED : RAN;
+        for (int first = 0; first < numSlices; first += wave) {
+            const int count = std::min(wave, numSlices - first);
+            forEachChunk(count, workers, [&](int begin, int end, int worker) {
+                SliceWorker& object = this->worker(worker);
+                ThresholdingWork& own = worker == 0 ? work : *workerWork[static_cast<std::size_t>(worker - 1)];
+                ThresholdingRecord* ownRecord =
+                    !record ? nullptr
+                            : worker == 0 ? record.get() : workerRecords[static_cast<std::size_t>(worker - 1)].get();
+                // Only the calling thread asks the host; the others see its answer.
+                for (int i = begin; i < end && !interruptRequested(); ++i) {
+                    if (ownRecord) ownRecord->partsTo(slots.data() + static_cast<std::ptrdiff_t>(i) * 3 * records);
+                    solveSlice(object, own, x, y, thresholds, maxIterations, first + i, ownRecord);
+                }
+            });
+            if (interruptionSeen()) return INTERRUPTED;
+            for (int i = 0; record && i < count; ++i) {
+                const double* slot = slots.data() + static_cast<std::ptrdiff_t>(i) * 3 * records;
+                for (int k = 0; k < records; ++k) diagnostics->add(k, slot[3 * k], slot[3 * k + 1], slot[3 * k + 2]);
+            }
+        }
+        if (diagnostics != nullptr) diagnostics->end();
+        return RAN;
     }
     const InsideSliceThreads inside(*this);
     for (int i = 0; i < numSlices; ++i) {

@@ -231,20 +231,22 @@ struct SolverCase {
     SolverShape shape;
     int maxIterations;
     bool nonNegative;
+    bool thresholdingOnly;  // too many sources for the inversion's dense mixing
 };
 
 const SolverCase kSolverCases[] = {
-    {{"rows", 2, {48, 256, 1, 1}, {1}, 3}, 5, false},
-    {{"columns", 2, {512, 24, 1, 1}, {0}, 3}, 4, true},
-    {{"image", 2, {128, 128, 1, 1}, {0, 1}, 2}, 4, false},
-    {{"cube", 3, {32, 32, 12, 1}, {0, 1}, 2}, 3, true},
-    {{"two long rows", 2, {2, 8192, 1, 1}, {1}, 3}, 3, false},
-    {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true},
-    {{"eight longer rows", 2, {8, 32768, 1, 1}, {1}, 4}, 2, false},
-    {{"eight long columns", 2, {16384, 8, 1, 1}, {0}, 2}, 2, false},
-    {{"one long signal", 2, {1, 70000, 1, 1}, {1}, 3}, 2, true},
-    {{"one projection", 3, {16, 64, 8, 1}, {1}, 2}, 1, true},
-    {{"no iteration", 2, {64, 128, 1, 1}, {1}, 2}, 0, false},
+    {{"rows", 2, {48, 256, 1, 1}, {1}, 3}, 5, false, false},
+    {{"columns", 2, {512, 24, 1, 1}, {0}, 3}, 4, true, false},
+    {{"image", 2, {128, 128, 1, 1}, {0, 1}, 2}, 4, false, false},
+    {{"cube", 3, {32, 32, 12, 1}, {0, 1}, 2}, 3, true, false},
+    {{"two long rows", 2, {2, 8192, 1, 1}, {1}, 3}, 3, false, false},
+    {{"eight long rows", 2, {8, 16384, 1, 1}, {1}, 2}, 3, true, false},
+    {{"eight longer rows", 2, {8, 32768, 1, 1}, {1}, 4}, 2, false, false},
+    {{"eight long columns", 2, {16384, 8, 1, 1}, {0}, 2}, 2, false, false},
+    {{"one long signal", 2, {1, 70000, 1, 1}, {1}, 3}, 2, true, false},
+    {{"one projection", 3, {16, 64, 8, 1}, {1}, 2}, 1, true, false},
+    {{"no iteration", 2, {64, 128, 1, 1}, {1}, 2}, 0, false, false},
+    {{"many short rows", 2, {4096, 64, 1, 1}, {1}, 2}, 3, false, true},  // a record's parts held by waves
 };
 
 Outcome thresholding(const SolverCase& c, int threads) {
@@ -284,12 +286,13 @@ Outcome inversion(const SolverCase& c, int threads) {
 TEST(ThreadIdentity, SolversGiveTheBitsOfOneThread) {
     for (const SolverCase& c : kSolverCases) {
         const Outcome oneThresholding = thresholding(c, 1);
-        const Outcome oneInversion = inversion(c, 1);
+        const Outcome oneInversion = c.thresholdingOnly ? Outcome() : inversion(c, 1);
         for (int threads : kThreadCounts) {
             const Outcome many = thresholding(c, threads);
             EXPECT_TRUE(sameBits(oneThresholding.values, many.values)) << c.shape.name << " threads " << threads;
             EXPECT_EQ(oneThresholding.console, many.console) << c.shape.name;
             EXPECT_EQ(oneThresholding.allocations, many.allocations) << c.shape.name << " threads " << threads;
+            if (c.thresholdingOnly) continue;
             const Outcome mixed = inversion(c, threads);
             EXPECT_TRUE(sameBits(oneInversion.values, mixed.values)) << c.shape.name << " threads " << threads;
             EXPECT_EQ(oneInversion.console, mixed.console) << c.shape.name;
@@ -299,15 +302,19 @@ TEST(ThreadIdentity, SolversGiveTheBitsOfOneThread) {
 }
 
 // The records of both solvers (objective and change after every iteration)
-// with their results, at every count: the sources' parts of a record go to
-// the threads and are added in source order.
+// with their results, console text and counted allocations, at every count:
+// the sources' parts of an inversion's record and the slices' parts of a
+// thresholding's go to the threads and are added in source or slice order.
 struct Recorded {
     Values values;
     std::vector<double> objective;
     std::vector<double> change;
+    std::string console;
+    long long allocations;
 };
 
 Recorded recordedSolve(const SolverCase& c, int threads, bool invert) {
+    const long long before = allocationsMade();
     SolverSetup setup(c.shape, defaultQmf(), false);
     setup.object().setThreads(threads);
     const int n = setup.numSlices();
@@ -323,15 +330,17 @@ Recorded recordedSolve(const SolverCase& c, int threads, bool invert) {
     const NdimData AtYv = setup.directView(AtY);
     const NdimData tv = setup.waveView(thresholds);
     SolverDiagnostics diagnostics;
+    ConsoleCapture console;
     const int status = invert ? setup.object().analysisInversion(Sv, AtAv, AtYv, tv, c.maxIterations, c.nonNegative,
                                                                  &diagnostics)
                               : setup.object().analysisThresholding(Sv, yv, tv, c.maxIterations, &diagnostics);
     EXPECT_EQ(status, 0);
-    Recorded r{invert ? S : y, {}, {}};
+    Recorded r{invert ? S : y, {}, {}, console.take(), 0};
     for (int k = 0; k < diagnostics.iterations(); ++k) {
         r.objective.push_back(diagnostics.objective()[k]);
         r.change.push_back(diagnostics.relativeChange()[k]);
     }
+    r.allocations = allocationsMade() - before;
     return r;
 }
 
@@ -339,6 +348,7 @@ TEST(ThreadIdentity, RecordsOfBothSolversGiveTheBitsOfOneThread) {
     for (const SolverCase& c : kSolverCases) {
         if (c.maxIterations < 1) continue;
         for (bool invert : {true, false}) {
+            if (invert && c.thresholdingOnly) continue;
             const Recorded one = recordedSolve(c, 1, invert);
             ASSERT_FALSE(one.objective.empty()) << c.shape.name;
             for (int threads : kThreadCounts) {
@@ -347,6 +357,8 @@ TEST(ThreadIdentity, RecordsOfBothSolversGiveTheBitsOfOneThread) {
                 EXPECT_TRUE(sameBits(one.values, many.values)) << c.shape.name << solver << " threads " << threads;
                 EXPECT_TRUE(sameBits(one.objective, many.objective)) << c.shape.name << solver << " threads " << threads;
                 EXPECT_TRUE(sameBits(one.change, many.change)) << c.shape.name << solver << " threads " << threads;
+                EXPECT_EQ(one.console, many.console) << c.shape.name << solver;
+                EXPECT_EQ(one.allocations, many.allocations) << c.shape.name << solver << " threads " << threads;
             }
         }
     }
