@@ -65,14 +65,30 @@ bool viewHolds(const NdimData& view, ThreadPool* pool) {
         // An interruption leaves parts unscanned: they may hold one.
         return found.load() || pool->stopped();
     }
-    const int* s = view.sizes;
-    const int* t = view.steps;
-    for (int i3 = 0; i3 < s[3]; ++i3) {
-        for (int i2 = 0; i2 < s[2]; ++i2) {
-            for (int i1 = 0; i1 < s[1]; ++i1) {
-                const double* run = view.data + static_cast<Offset>(i1) * t[1] + static_cast<Offset>(i2) * t[2] +
-                                    static_cast<Offset>(i3) * t[3];
-                if (runHolds<NAN_ONLY>(run, s[0], t[0])) return true;
+    // Along the dimension of smallest step, the others around it.
+    int order[NdimData::MAX_DIMS];
+    int count = 0;
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
+        if (view.sizes[k] > 1) order[count++] = k;
+    }
+    for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0 && view.steps[order[j]] < view.steps[order[j - 1]]; --j) {
+            const int k = order[j];
+            order[j] = order[j - 1];
+            order[j - 1] = k;
+        }
+    }
+    int sizes[NdimData::MAX_DIMS] = {1, 1, 1, 1};
+    Offset steps[NdimData::MAX_DIMS] = {0, 0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        sizes[i] = view.sizes[order[i]];
+        steps[i] = view.steps[order[i]];
+    }
+    for (int i3 = 0; i3 < sizes[3]; ++i3) {
+        for (int i2 = 0; i2 < sizes[2]; ++i2) {
+            for (int i1 = 0; i1 < sizes[1]; ++i1) {
+                const double* run = view.data + i1 * steps[1] + i2 * steps[2] + i3 * steps[3];
+                if (runHolds<NAN_ONLY>(run, sizes[0], steps[0])) return true;
             }
         }
     }
