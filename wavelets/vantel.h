@@ -234,8 +234,9 @@ private:
     // The pool of this object's operations, made at first use; null at one
     // thread.
     ThreadPool* pool();
-    // Objects for up to `wanted` workers, this one first; returns how many
-    // there are (at least 1). Copies that cannot be had are left out.
+    // Workspaces for up to `wanted` workers, this object's own first;
+    // returns how many there are (at least 1). Workspaces that cannot be had
+    // are left out.
     int prepareWorkers(int wanted);
     // How many threads the work inside one slice is worth (workersForWork
     // over the slice's wavelet domain, at the pool's size); 1 at one thread.
