@@ -193,15 +193,8 @@ TEST(NanInfinityBits, SweepsAndProjectionsGiveTheBitsOfOneThread) {
     }
 }
 
-struct TransformCase {
-    int numDims;
-    int sizes[4];
-    std::vector<int> dims;
-    int L;
-};
-
 // Shapes whose work the fast paths share out in each of their ways.
-const TransformCase kTransformCases[] = {
+const TransformShape kTransformCases[] = {
     {2, {64, 256, 1, 1}, {1}, 3},      // rows: vectors across memory
     {2, {256, 64, 1, 1}, {0}, 3},      // columns: each vector contiguous
     {2, {13, 2048, 1, 1}, {1}, 2},     // groups with a lane tail
@@ -213,7 +206,7 @@ const TransformCase kTransformCases[] = {
     {3, {32, 32, 24, 1}, {2}, 2},      // along the last dimension
 };
 
-std::vector<double> transforms(const TransformCase& c, const Fill& fill, int threads, bool plain) {
+std::vector<double> transforms(const TransformShape& c, const Fill& fill, int threads, bool plain) {
     std::vector<double> x = filled(countOf(c.sizes), fill, 0);
     std::unique_ptr<Vantel> v = makeVantel(c.dims, defaultQmf(), c.L, false);
     v->setThreads(threads);
@@ -236,7 +229,7 @@ std::vector<double> transforms(const TransformCase& c, const Fill& fill, int thr
 }
 
 TEST(NanInfinityBits, TransformsGiveTheBitsOfOneThreadAndOfThePlainLoops) {
-    for (const TransformCase& c : kTransformCases) {
+    for (const TransformShape& c : kTransformCases) {
         for (const Fill& fill : kFills) {
             const std::string what = std::to_string(c.sizes[0]) + "x" + std::to_string(c.sizes[1]) + "x" +
                                      std::to_string(c.sizes[2]) + " L " + std::to_string(c.L) + " " + fill.name;
@@ -267,19 +260,31 @@ const SolverCase kSolverCases[] = {
     {{"two long signals", 2, {2, 76460, 1, 1}, {1}, 2}, 4, false},
 };
 
-std::vector<double> thresholding(const SolverCase& c, const Fill& fill, int threads) {
+// The thresholding of the data and thresholds that data(count) and
+// bounds(count) make for the case's sizes, at a thread count; tapOrder: the
+// NaN order the call must take.
+template <class MakeData, class MakeBounds>
+std::vector<double> thresholdingOf(const SolverCase& c, int threads, MakeData data, MakeBounds bounds,
+                                   bool tapOrder) {
     SolverSetup setup(c.shape, defaultQmf(), false);
     setup.object().setThreads(threads);
-    Values x = filled(static_cast<std::size_t>(setup.directCount()), fill, 0);
-    Values thresholds = nanInfinityThresholds(static_cast<std::size_t>(setup.waveCount()), 2, holdsNaNValue(fill));
+    Values x = data(static_cast<std::size_t>(setup.directCount()));
+    Values thresholds = bounds(static_cast<std::size_t>(setup.waveCount()));
     Values y(x.size(), -1.0);
     NdimData xv = setup.directView(x);
     NdimData yv = setup.directView(y);
     const NdimData tv = setup.waveView(thresholds);
     EXPECT_EQ(setup.object().analysisThresholding(xv, yv, tv, c.maxIterations), 0);
     expectObjectThreads(setup.object(), threads);
-    EXPECT_EQ(setup.object().formsNaNInTapOrder(), holdsNaNValue(fill)) << fill.name;
+    EXPECT_EQ(setup.object().formsNaNInTapOrder(), tapOrder) << c.shape.name;
     return y;
+}
+
+std::vector<double> thresholding(const SolverCase& c, const Fill& fill, int threads) {
+    const bool withNaN = holdsNaNValue(fill);
+    return thresholdingOf(
+        c, threads, [&](std::size_t count) { return filled(count, fill, 0); },
+        [&](std::size_t count) { return nanInfinityThresholds(count, 2, withNaN); }, withNaN);
 }
 
 std::vector<double> inversion(const SolverCase& c, const Fill& fill, int threads) {
@@ -325,19 +330,14 @@ TEST(NanInfinityBits, SolversGiveTheBitsOfOneThread) {
 TEST(NanInfinityBits, AnImageWithOneNaNAndOneInfinityThresholdsAlikeAtEveryCount) {
     const SolverCase c = {{"one image", 2, {1024, 1024, 1, 1}, {0, 1}, 3}, 6, false};
     auto run = [&](int threads) {
-        SolverSetup setup(c.shape, defaultQmf(), false);
-        setup.object().setThreads(threads);
-        Values x(static_cast<std::size_t>(setup.directCount()), 0.0);
-        x[4 + 6 * 1024] = kPositiveNaN;
-        x[899 + 2 * 1024] = kInf;
-        Values thresholds(static_cast<std::size_t>(setup.waveCount()), 0.3);
-        Values y(x.size(), -1.0);
-        NdimData xv = setup.directView(x);
-        NdimData yv = setup.directView(y);
-        const NdimData tv = setup.waveView(thresholds);
-        EXPECT_EQ(setup.object().analysisThresholding(xv, yv, tv, c.maxIterations), 0);
-        expectObjectThreads(setup.object(), threads);
-        return y;
+        const auto image = [](std::size_t count) {
+            Values x(count, 0.0);
+            x[4 + 6 * 1024] = kPositiveNaN;
+            x[899 + 2 * 1024] = kInf;
+            return x;
+        };
+        return thresholdingOf(
+            c, threads, image, [](std::size_t count) { return Values(count, 0.3); }, true);
     };
     const std::vector<double> one = run(1);
     for (int threads : {3, 7, 0}) {

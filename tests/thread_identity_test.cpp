@@ -24,15 +24,8 @@ namespace {
 
 const int kThreadCounts[] = {2, 3, 7, 0};  // 0: the default count
 
-struct TransformCase {
-    int numDims;
-    int sizes[4];
-    std::vector<int> dims;
-    int L;
-};
-
 // Large enough to be shared out among threads.
-const TransformCase kTransformCases[] = {
+const TransformShape kTransformCases[] = {
     {2, {64, 256, 1, 1}, {1}, 3},     // rows: vectors across memory, packed groups
     {2, {256, 64, 1, 1}, {0}, 3},     // columns: each vector contiguous
     {3, {32, 32, 24, 1}, {2}, 2},     // along the last dimension
@@ -65,7 +58,7 @@ struct Outcome {
 
 // The forward transform of the case's signal, then the backward transform
 // of a wavelet-domain signal, at the given thread count.
-Outcome transforms(const TransformCase& c, int threads, std::vector<double>& x, std::vector<double>& wxInput) {
+Outcome transforms(const TransformShape& c, int threads, std::vector<double>& x, std::vector<double>& wxInput) {
     ConsoleCapture console;
     const long long before = allocationsMade();
     Outcome out;
@@ -88,7 +81,7 @@ Outcome transforms(const TransformCase& c, int threads, std::vector<double>& x, 
 }
 
 TEST(ThreadIdentity, TransformsGiveTheBitsOfOneThread) {
-    for (const TransformCase& c : kTransformCases) {
+    for (const TransformShape& c : kTransformCases) {
         std::vector<double> x = uniformSignal(countOf(c.sizes), 7);
         std::vector<double> wxInput;
         const Outcome one = transforms(c, 1, x, wxInput);
@@ -264,23 +257,38 @@ Outcome thresholding(const SolverCase& c, int threads) {
     return {y, console.take(), allocationsMade() - before};
 }
 
+// The inputs of an inversion (and, S as data, of a thresholding) for a
+// setup: S0, a well-conditioned A'A, A'Y and thresholds.
+struct InversionInputs {
+    explicit InversionInputs(SolverSetup& setup)
+        : n(setup.numSlices()),
+          S(patternedValues(setup.directCount(), 5, -2.0, 3.0)),
+          AtA(wellConditionedMatrix(n)),
+          AtY(patternedValues(setup.directCount(), 6, -2.0, 4.0)),
+          thresholds(patternedValues(setup.waveCount(), 7, 0.0, 0.8)) {}
+    NdimData matrixView() {
+        const int sizes[2] = {n, n};
+        return NdimData(2, sizes, AtA.data(), nullptr);
+    }
+    int n;
+    Values S;
+    Values AtA;
+    Values AtY;
+    Values thresholds;
+};
+
 Outcome inversion(const SolverCase& c, int threads) {
     const long long before = allocationsMade();
     SolverSetup setup(c.shape, defaultQmf(), false);
     setup.object().setThreads(threads);
-    const int n = setup.numSlices();
-    Values S = patternedValues(setup.directCount(), 5, -2.0, 3.0);
-    Values AtA = wellConditionedMatrix(n);
-    Values AtY = patternedValues(setup.directCount(), 6, -2.0, 4.0);
-    Values thresholds = patternedValues(setup.waveCount(), 7, 0.0, 0.8);
-    const int matrixSizes[2] = {n, n};
-    NdimData Sv = setup.directView(S);
-    const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
-    const NdimData AtYv = setup.directView(AtY);
-    const NdimData tv = setup.waveView(thresholds);
+    InversionInputs in(setup);
+    NdimData Sv = setup.directView(in.S);
+    const NdimData AtAv = in.matrixView();
+    const NdimData AtYv = setup.directView(in.AtY);
+    const NdimData tv = setup.waveView(in.thresholds);
     ConsoleCapture console;
     EXPECT_EQ(setup.object().analysisInversion(Sv, AtAv, AtYv, tv, c.maxIterations, c.nonNegative), 0);
-    return {S, console.take(), allocationsMade() - before};
+    return {in.S, console.take(), allocationsMade() - before};
 }
 
 TEST(ThreadIdentity, SolversGiveTheBitsOfOneThread) {
@@ -317,18 +325,14 @@ Recorded recordedSolve(const SolverCase& c, int threads, bool invert) {
     const long long before = allocationsMade();
     SolverSetup setup(c.shape, defaultQmf(), false);
     setup.object().setThreads(threads);
-    const int n = setup.numSlices();
-    Values S = patternedValues(setup.directCount(), 5, -2.0, 3.0);
-    Values AtA = wellConditionedMatrix(n);
-    Values AtY = patternedValues(setup.directCount(), 6, -2.0, 4.0);
-    Values thresholds = patternedValues(setup.waveCount(), 7, 0.0, 0.8);
+    InversionInputs in(setup);
+    Values& S = in.S;
     Values y(S.size(), -1.0);
-    const int matrixSizes[2] = {n, n};
     NdimData Sv = setup.directView(S);
     NdimData yv = setup.directView(y);
-    const NdimData AtAv(2, matrixSizes, AtA.data(), nullptr);
-    const NdimData AtYv = setup.directView(AtY);
-    const NdimData tv = setup.waveView(thresholds);
+    const NdimData AtAv = in.matrixView();
+    const NdimData AtYv = setup.directView(in.AtY);
+    const NdimData tv = setup.waveView(in.thresholds);
     SolverDiagnostics diagnostics;
     ConsoleCapture console;
     const int status = invert ? setup.object().analysisInversion(Sv, AtAv, AtYv, tv, c.maxIterations, c.nonNegative,

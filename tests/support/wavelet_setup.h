@@ -9,6 +9,15 @@
 #include "core/ndim_data.h"
 #include "wavelets/vantel.h"
 
+// An array and the transform of it that a test runs: numDims extents (1
+// beyond), the 0-based wavelet dimensions and the scales.
+struct TransformShape {
+    int numDims;
+    int sizes[4];
+    std::vector<int> dims;
+    int L;
+};
+
 // A transform object for 0-based dims; the inputs are copied by the object.
 std::unique_ptr<Vantel> makeVantel(const std::vector<int>& dims, const std::vector<double>& qmf, int L,
                                    bool isometric);
