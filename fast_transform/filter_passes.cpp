@@ -336,13 +336,6 @@ PassWorkersScope::PassWorkersScope(const PassWorkers* workers) : previous_(passW
 
 PassWorkersScope::~PassWorkersScope() { passWorkers_ = previous_; }
 
-Region Region::sub(int dim, int offset, int length) const {
-    Region result = *this;
-    result.data = data + static_cast<Offset>(offset) * steps[dim];
-    result.sizes[dim] = length;
-    return result;
-}
-
 bool scratchFits(const PassScratch& scratch, int n, int taps) {
     return scratch.extension[0] != nullptr && scratch.extension[1] != nullptr && scratch.offsets != nullptr &&
            n >= 1 && scratch.extensionLength >= 2 * static_cast<std::size_t>(n) && scratch.offsetCount >= taps;

@@ -9,18 +9,8 @@
 
 #include <cstddef>
 
+#include "../core/region.h"
 #include "filter_kernels.h"
-
-// A borrowed four-dimensional strided block of doubles (no checks, no
-// messages: callers cut only regions that fit).
-struct Region {
-    double* data;
-    int sizes[4];
-    int steps[4];
-
-    // Offsets offset .. offset+length-1 along dim.
-    Region sub(int dim, int offset, int length) const;
-};
 
 // Memory a pass may use: two periodic extensions of at least
 // `extensionLength` doubles each, tap offsets for `offsetCount` taps and,

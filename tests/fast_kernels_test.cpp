@@ -18,6 +18,7 @@
 #include "support/reference_wavelets.h"
 #include "support/strided_arrays.h"
 #include "support/wavelet_setup.h"
+#include "core/region.h"
 #include "wavelets/dilated_convolution.h"
 #include "fast_transform/fast_transforms.h"
 #include "fast_transform/filter_passes.h"
@@ -100,16 +101,6 @@ void checkDriver(std::mt19937_64& random, int listed, int direction) {
     EXPECT_TRUE(sameBits(wx.dense(), referenceWx));
     EXPECT_TRUE(x.paddingIntact());
     EXPECT_TRUE(wx.paddingIntact());
-}
-
-Region regionOf(StridedArray& a) {
-    Region r;
-    r.data = a.buffer.data();
-    for (int k = 0; k < 4; ++k) {
-        r.sizes[k] = a.sizes[k];
-        r.steps[k] = a.steps[k];
-    }
-    return r;
 }
 
 struct PassCase {
@@ -310,7 +301,8 @@ TEST(FastKernels, PassesMatchThePlainPairsOnEveryVector) {
             const int vectors = a.count() / c.sizes[c.dim];
 
             // Analysis from a into b (low) and out (high).
-            analysisPass(regionOf(a), regionOf(b), regionOf(out), c.dim, f, c.dilation, scratch.passes());
+            analysisPass(regionOf(a.view()), regionOf(b.view()), regionOf(out.view()), c.dim, f, c.dilation,
+                         scratch.passes());
             for (int q = 0; q < vectors; ++q) {
                 vectorData<double> lo = expectedBView.getVector(c.dim, q);
                 vectorData<double> hi = expectedOutView.getVector(c.dim, q);
@@ -321,7 +313,8 @@ TEST(FastKernels, PassesMatchThePlainPairsOnEveryVector) {
 
             // Synthesis from a (low) and b (high) into out.
             NdimData bView = b.view();
-            synthesisPass(regionOf(a), regionOf(b), regionOf(out), c.dim, f, c.dilation, scratch.passes());
+            synthesisPass(regionOf(a.view()), regionOf(b.view()), regionOf(out.view()), c.dim, f, c.dilation,
+                          scratch.passes());
             for (int q = 0; q < vectors; ++q) {
                 vectorData<double> o = expectedOutView.getVector(c.dim, q);
                 synthesisPair(aView.getVector(c.dim, q), bView.getVector(c.dim, q), o, low, high, c.dilation);
@@ -368,7 +361,7 @@ TEST(FastKernels, GroupTransformWithAndWithoutDenseApproximations) {
             TransformScratch scratch;
             scratch.allocate(c.sizes[d], f.forward.taps, x.count(), packed ? x.count() : 0);
             ASSERT_EQ(scratch.pack() != nullptr, packed);
-            fastTransform1D(regionOf(x), regionOf(wx), d, f, direction, scratch.slab(), scratch.passes(),
+            fastTransform1D(regionOf(x.view()), regionOf(wx.view()), d, f, direction, scratch.slab(), scratch.passes(),
                             scratch.pack());
             if (direction > 0) {
                 EXPECT_TRUE(sameBits(wx.dense(), referenceWx));

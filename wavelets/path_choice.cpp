@@ -33,6 +33,7 @@
 // their instruction set (filter_kernels.cpp); neither changes a result.
 #include "../core/interruption.h"
 #include "../core/memory_ranges.h"
+#include "../core/region.h"
 #include "../core/work_bounds.h"
 #include "slice_groups.h"
 #include "transform_paths.h"
@@ -42,16 +43,6 @@ namespace {
 
 // The most memory, in doubles, a group's intermediate approximation takes
 // is WORK_BLOCK_DOUBLES_MAXIMUM; one slice always fits.
-
-Region regionOf(const NdimData& view) {
-    Region r;
-    r.data = view.data;
-    for (int k = 0; k < 4; ++k) {
-        r.sizes[k] = view.sizes[k];
-        r.steps[k] = view.steps[k];
-    }
-    return r;
-}
 
 // The region of one vector of `length` entries along d, in the slice's
 // other steps (extent 1 there).
