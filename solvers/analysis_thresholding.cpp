@@ -283,15 +283,20 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         if (slots.capacity() == 0) workers = 1;
     }
 
+    // Worker 0 records into the call's own record, every other worker into
+    // its own; none records without diagnostics.
+    const auto recordOf = [&](int worker) -> ThresholdingRecord* {
+        if (!record) return nullptr;
+        return worker == 0 ? record.get() : workerRecords[static_cast<std::size_t>(worker - 1)].get();
+    };
+
     if (workers > 1) {
         for (int first = 0; first < numSlices; first += wave) {
             const int count = std::min(wave, numSlices - first);
             forEachChunk(count, workers, [&](int begin, int end, int worker) {
                 SliceWorker& object = this->worker(worker);
                 ThresholdingWork& own = worker == 0 ? work : *workerWork[static_cast<std::size_t>(worker - 1)];
-                ThresholdingRecord* ownRecord =
-                    !record ? nullptr
-                            : worker == 0 ? record.get() : workerRecords[static_cast<std::size_t>(worker - 1)].get();
+                ThresholdingRecord* ownRecord = recordOf(worker);
                 // Only the calling thread asks the host; the others see its answer.
                 for (int i = begin; i < end && !interruptRequested(); ++i) {
                     if (ownRecord) ownRecord->partsTo(slots.data() + static_cast<std::ptrdiff_t>(i) * 3 * records);
