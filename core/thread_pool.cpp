@@ -116,10 +116,15 @@ int threadCountFromText(const char* text) {
     return static_cast<int>(value);
 }
 
-int defaultThreadCount() {
+namespace {
+// The environment's count, or `fallback` where it gives none.
+int environmentCountOr(int fallback) {
     const int fromEnvironment = threadCountFromText(std::getenv(THREAD_COUNT_VARIABLE));
-    return fromEnvironment > 0 ? fromEnvironment : coresAvailable();
+    return fromEnvironment > 0 ? fromEnvironment : fallback;
 }
+}  // namespace
+
+int defaultThreadCount() { return environmentCountOr(coresAvailable()); }
 
 int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread) {
     if (threads < 2 || minimumPart < 1 || work < 4 * minimumPart) return 1;
@@ -138,8 +143,10 @@ int workersForWork(int threads, long long work) {
 int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
 
 int callThreadCount(int requested) {
-    const int count = threadCountFor(requested);
+    // The mask is asked once: a call of a small array costs a few
+    // microseconds, and each asking is a system call.
     const int cores = coresAvailable();
+    const int count = requested > 0 ? requested : environmentCountOr(cores);
     return count < cores ? count : cores;
 }
 
