@@ -149,6 +149,7 @@ std::vector<Case> cases() {
         {"1024x1024 dim 1", 2, {1024, 1024, 1, 1}, {0}},
         {"1024x1024 dim 2", 2, {1024, 1024, 1, 1}, {1}},
         {"1024x1024 dims [1 2]", 2, {1024, 1024, 1, 1}, {0, 1}},
+        {"256x256 dims [1 2]", 2, {256, 256, 1, 1}, {0, 1}},
         {"128x128x64 dim 3", 3, {128, 128, 64, 1}, {2}},
         // One long vector, contiguous: nothing beside it to share out.
         {"1x1048576 dim 2", 2, {1, 1048576, 1, 1}, {1}},
@@ -165,6 +166,7 @@ std::vector<Case> cases() {
             list.push_back(c);
         }
     }
+    list.push_back({"thresholding 128x128 [1 2]", 2, {128, 128, 1, 1}, {0, 1}, Case::THRESHOLDING});
     list.push_back({"thresholding 512x512 [1 2]", 2, {512, 512, 1, 1}, {0, 1}, Case::THRESHOLDING});
     list.push_back({"thresholding 1024x4096 dim 2", 2, {1024, 4096, 1, 1}, {1}, Case::THRESHOLDING});
     list.push_back({"inversion 8x65536 dim 2", 2, {8, 65536, 1, 1}, {1}, Case::INVERSION});

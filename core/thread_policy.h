@@ -33,7 +33,8 @@ const long long PARALLEL_TRANSFORM_MINIMUM = 1 << 16;
 // slice's), so that each worker's share outweighs the making of its
 // workspace and the hand-overs, and no call is slower at the default count
 // than at one thread. Cases: the per-call ladder (bench/ladder.sh), vantel
-// 256x64 dim 1, thresholding 128x128 [1 2], inversion 4x16384.
+// 256x64 dim 1, thresholding 128x128 [1 2], inversion 4x16384; and
+// threads/thresholding 128x128 [1 2], threads/256x256 dims [1 2].
 const long long WORK_PER_WORKER = 1 << 17;
 
 // Chunks of slices per worker: several, so that a worker the system runs

@@ -21,15 +21,57 @@ thread_local ThreadPool* activePool_ = nullptr;
 thread_local bool insideChunk_ = false;
 
 // How long a thread looks for the next task, or the calling thread for the
-// end of one, before it sleeps.
+// end of one, before it sleeps: tasks of one operation come back to back,
+// and a thread that is still looking takes the next one at once, where
+// waking a sleeping thread costs tens of microseconds.
 const std::chrono::microseconds LOOK_OUT(50);
 
-// Yields the processor until done() or the look-out time has passed.
-template <class Done>
-void lookOut(Done done) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!done() && std::chrono::steady_clock::now() - start < LOOK_OUT) std::this_thread::yield();
+// One step of a thread that looks out: it tells the core it waits, without
+// leaving it to the system.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#else
+    std::this_thread::yield();
+#endif
 }
+
+// Relaxes until done() or the look-out time has passed; done()'s last value.
+template <class Done>
+bool lookOut(Done done) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (int i = 0; i < 32; ++i) {
+            if (done()) return true;
+            relax();
+        }
+        if (std::chrono::steady_clock::now() - start >= LOOK_OUT) return done();
+    }
+}
+
+// The word of the current task: the next claim (bits 0-19), the claims
+// (20-39), the workers that may take part, the calling thread included
+// (40-49), and a generation (50-63) that tells one task from the next.
+typedef unsigned long long Word;
+const int CLAIM_BITS = 20;
+const Word CLAIM_MASK = (Word(1) << CLAIM_BITS) - 1;
+const int WORKER_BITS = 10;
+const Word WORKER_MASK = (Word(1) << WORKER_BITS) - 1;
+const int GENERATION_SHIFT = 2 * CLAIM_BITS + WORKER_BITS;
+const long long MAX_CLAIMS = static_cast<long long>(CLAIM_MASK);
+
+inline int nextOf(Word w) { return static_cast<int>(w & CLAIM_MASK); }
+inline int claimsOf(Word w) { return static_cast<int>((w >> CLAIM_BITS) & CLAIM_MASK); }
+inline int workersOf(Word w) { return static_cast<int>((w >> (2 * CLAIM_BITS)) & WORKER_MASK); }
+inline Word generationOf(Word w) { return w >> GENERATION_SHIFT; }
+inline Word wordOf(Word generation, int workers, int claims, int next) {
+    return (generation << GENERATION_SHIFT) | (static_cast<Word>(workers) << (2 * CLAIM_BITS)) |
+           (static_cast<Word>(claims) << CLAIM_BITS) | static_cast<Word>(next);
+}
+// A claim is open to `worker` in the task of w.
+inline bool openTo(Word w, int worker) { return nextOf(w) < claimsOf(w) && worker < workersOf(w); }
 
 struct HeldMessages {
     std::mutex* mutex;
@@ -74,10 +116,15 @@ int threadCountFromText(const char* text) {
     return static_cast<int>(value);
 }
 
-int defaultThreadCount() {
+namespace {
+// The environment's count, or `fallback` where it gives none.
+int environmentCountOr(int fallback) {
     const int fromEnvironment = threadCountFromText(std::getenv(THREAD_COUNT_VARIABLE));
-    return fromEnvironment > 0 ? fromEnvironment : coresAvailable();
+    return fromEnvironment > 0 ? fromEnvironment : fallback;
 }
+}  // namespace
+
+int defaultThreadCount() { return environmentCountOr(coresAvailable()); }
 
 int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread) {
     if (threads < 2 || minimumPart < 1 || work < 4 * minimumPart) return 1;
@@ -96,24 +143,32 @@ int workersForWork(int threads, long long work) {
 int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
 
 int callThreadCount(int requested) {
-    const int count = threadCountFor(requested);
+    // The mask is asked once: a call of a small array costs a few
+    // microseconds, and each asking is a system call.
     const int cores = coresAvailable();
+    const int count = requested > 0 ? requested : environmentCountOr(cores);
     return count < cores ? count : cores;
 }
 
 ThreadPool::ThreadPool(int threads)
-    : task_(nullptr), context_(nullptr), chunks_(0), maxWorkers_(0), generation_(0), nextChunk_(0),
-      chunksRunning_(0), quit_(false), running_(false), stopped_(false), asked_(threads) {
-    const int extra = threads > 1 ? threads - 1 : 0;
-    if (extra > 0) lease_.reset(new (std::nothrow) ThreadLease(extra, &ThreadPool::workerMain, this));
+    : claim_(0), task_(nullptr), context_(nullptr), chunks_(0), chunksPerClaim_(1), done_(0), quit_(false),
+      sleepers_(0), callerAsleep_(false), running_(false), stopped_(false), asked_(threads) {
+    const int extra = threads > 1 ? std::min(threads, static_cast<int>(WORKER_MASK)) - 1 : 0;
+    if (extra <= 0) return;
+    asleep_.reset(new (std::nothrow) std::atomic<bool>[static_cast<std::size_t>(extra) + 1]);
+    wakeUp_.reset(new (std::nothrow) std::condition_variable[static_cast<std::size_t>(extra) + 1]);
+    if (!asleep_ || !wakeUp_) return;
+    for (int w = 0; w <= extra; ++w) asleep_[w].store(false, std::memory_order_relaxed);
+    lease_.reset(new (std::nothrow) ThreadLease(extra, &ThreadPool::workerMain, this));
 }
 
 ThreadPool::~ThreadPool() {
+    if (!lease_) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
+        quit_.store(true, std::memory_order_seq_cst);
+        for (int w = 1; w < size(); ++w) wakeUp_[w].notify_one();
     }
-    wake_.notify_all();
     // Waits for the workers to leave this pool; they park for the next.
     lease_.reset();
 }
@@ -136,45 +191,63 @@ void ThreadPool::giveBack(ThreadPool* pool) {
 
 void ThreadPool::workerMain(void* pool, int worker) { static_cast<ThreadPool*>(pool)->workerLoop(worker); }
 
+void ThreadPool::finish(int count, int claims) {
+    if (done_.fetch_add(count, std::memory_order_seq_cst) + count == claims &&
+        callerAsleep_.load(std::memory_order_seq_cst)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        allDone_.notify_one();
+    }
+}
+
+void ThreadPool::close() {
+    Word w = claim_.load(std::memory_order_acquire);
+    while (nextOf(w) < claimsOf(w)) {
+        const Word closed = wordOf(generationOf(w), workersOf(w), claimsOf(w), claimsOf(w));
+        if (claim_.compare_exchange_weak(w, closed, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            finish(claimsOf(w) - nextOf(w), claimsOf(w));
+            return;
+        }
+    }
+}
+
 void ThreadPool::drain(int worker) {
     HeldMessages held = {&mutex_, &held_, 0};
     const bool outer = !insideChunk_;
     insideChunk_ = true;
     setConsoleHold(holdMessage, &held);
     for (;;) {
-        int chunk;
-        Task task;
-        void* context;
-        {
-            // A chunk taken holds its task open until it is counted done, so
-            // a worker that comes late to a task finds it closed (no chunk
-            // left) and touches nothing of it.
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (nextChunk_ >= chunks_ || stopped_ || failure_ || worker >= maxWorkers_) break;
-            chunk = nextChunk_++;
-            task = task_;
-            context = context_;
-            chunksRunning_.fetch_add(1, std::memory_order_relaxed);
+        // A claim taken holds its task open until it is counted done: the
+        // fields read after it are that task's.
+        Word w = claim_.load(std::memory_order_acquire);
+        bool taken = false;
+        while (openTo(w, worker)) {
+            if (claim_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+                taken = true;
+                break;
+            }
         }
-        held.chunk = chunk;
+        if (!taken) break;
+        const int claims = claimsOf(w);
+        const int first = nextOf(w) * chunksPerClaim_;
+        const int last = std::min(first + chunksPerClaim_, chunks_);
         bool threw = false;
-        try {
-            task(context, chunk, worker);
-        } catch (...) {
-            // Kept for the calling thread; no thread starts another chunk.
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!failure_) failure_ = std::current_exception();
-            threw = true;
+        for (int chunk = first; chunk < last && !threw; ++chunk) {
+            held.chunk = chunk;
+            try {
+                task_(context_, chunk, worker);
+            } catch (...) {
+                // Kept for the calling thread; no thread starts another chunk.
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!failure_) failure_ = std::current_exception();
+                threw = true;
+            }
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (chunksRunning_.fetch_sub(1, std::memory_order_acq_rel) == 1 && worker != 0) done_.notify_one();
-        }
-        if (threw) continue;
+        if (threw) close();
+        finish(1, claims);
         // The calling thread asks between its chunks whether to stop.
-        if (worker == 0 && interruptRequested()) {
-            std::lock_guard<std::mutex> lock(mutex_);
+        if (worker == 0 && !threw && interruptRequested()) {
             stopped_ = true;
+            close();
         }
     }
     setConsoleHold(nullptr, nullptr);
@@ -182,26 +255,44 @@ void ThreadPool::drain(int worker) {
 }
 
 void ThreadPool::workerLoop(int worker) {
-    unsigned long seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+    // Generation 0 is the constructed pool's: a worker that starts late
+    // still finds the first task open.
+    Word seen = 0;
+    // A new task this worker may take part in; the generation is seen
+    // either way.
+    const auto called = [&](Word w) {
+        if (generationOf(w) == seen) return false;
+        seen = generationOf(w);
+        return openTo(w, worker);
+    };
     for (;;) {
         // Operations hand out tasks back to back: a worker looks for the
         // next one for a short while before it sleeps, which spares the
         // calling thread the wake-up of a sleeping thread.
-        lock.unlock();
-        lookOut([&] {
-            return quit_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
+        bool found = lookOut([&] {
+            return quit_.load(std::memory_order_relaxed) || called(claim_.load(std::memory_order_acquire));
         });
-        lock.lock();
-        wake_.wait(lock, [&] { return quit_ || generation_.load(std::memory_order_relaxed) != seen; });
-        if (quit_) return;
-        seen = generation_.load(std::memory_order_relaxed);
+        if (!found) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            asleep_[worker].store(true, std::memory_order_seq_cst);
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            while (!quit_.load(std::memory_order_seq_cst) && !called(claim_.load(std::memory_order_seq_cst)))
+                wakeUp_[worker].wait(lock);
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
+            asleep_[worker].store(false, std::memory_order_relaxed);
+        }
+        if (quit_.load(std::memory_order_acquire)) return;
         // The calling thread does not wait for this worker, only for the
-        // chunks taken: a worker the system runs late takes no chunk of a
+        // claims taken: a worker the system runs late takes no chunk of a
         // task the others have finished.
-        lock.unlock();
         drain(worker);
-        lock.lock();
+    }
+}
+
+void ThreadPool::wake(int last) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int w = 1; w <= last; ++w) {
+        if (asleep_[w].load(std::memory_order_relaxed)) wakeUp_[w].notify_one();
     }
 }
 
@@ -221,29 +312,34 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
         }
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        task_ = task;
-        context_ = context;
-        chunks_ = chunks;
-        maxWorkers_ = helpers + 1;
-        nextChunk_ = 0;
-        stopped_ = false;
-        running_ = true;
-        generation_.fetch_add(1, std::memory_order_release);
-    }
-    wake_.notify_all();
+    // The fields first, then the word that opens the task to the workers.
+    task_ = task;
+    context_ = context;
+    chunks_ = chunks;
+    chunksPerClaim_ = static_cast<int>((chunks + MAX_CLAIMS - 1) / MAX_CLAIMS);
+    const int claims = (chunks + chunksPerClaim_ - 1) / chunksPerClaim_;
+    stopped_ = false;
+    running_ = true;
+    done_.store(0, std::memory_order_relaxed);
+    const Word before = claim_.load(std::memory_order_relaxed);
+    claim_.store(wordOf(generationOf(before) + 1, helpers + 1, claims, 0), std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) wake(helpers);
     drain(0);
+    // No claim is left to take (or the run stopped): the run is over once
+    // the claims taken are done. Closing it lets no late worker take another.
+    close();
+    const auto over = [&] { return done_.load(std::memory_order_seq_cst) == claims; };
+    if (!lookOut(over)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        callerAsleep_.store(true, std::memory_order_seq_cst);
+        while (!over()) allDone_.wait(lock);
+        callerAsleep_.store(false, std::memory_order_relaxed);
+    }
+    running_ = false;
     std::vector<std::pair<int, std::string>> held;
     std::exception_ptr failure;
-    // No chunk is left to take (or the run stopped): the run is over once the
-    // chunks taken are done. Closing it lets no late worker take another.
-    lookOut([&] { return chunksRunning_.load(std::memory_order_acquire) == 0; });
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return chunksRunning_.load(std::memory_order_relaxed) == 0; });
-        chunks_ = nextChunk_;
-        running_ = false;
+        std::lock_guard<std::mutex> lock(mutex_);
         held.swap(held_);
         failure.swap(failure_);
     }

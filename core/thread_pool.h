@@ -102,24 +102,45 @@ private:
     }
     static void workerMain(void* pool, int worker);
     void workerLoop(int worker);
-    // Takes and runs chunks until none is left; false when told to stop.
+    // Takes and runs chunks of the task in claim_ until none is left for
+    // this worker.
     void drain(int worker);
+    // Ends the taking of chunks of the current task (no further claim
+    // succeeds) and counts the chunks never taken as done.
+    void close();
+    // Counts `count` claims of a task of `claims` done; wakes the calling
+    // thread when they were the last and it sleeps.
+    void finish(int count, int claims);
+    // Wakes the sleeping workers 1 .. last.
+    void wake(int last);
 
     // Parked threads lent for the pool's life (parked_threads.h).
     std::unique_ptr<ThreadLease> lease_;
+    // Guards the sleeping and waking of threads, the held messages and the
+    // failure; never taken to hand out a chunk.
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    // The current task, published under mutex_ with a new generation.
+    // The current task, in one word (thread_pool.cpp): its generation, the
+    // workers that may take part, its claims and the next claim. A thread
+    // takes a claim by one compare-and-swap of the whole word, so a worker
+    // that comes late to a task either takes a claim of the task the word
+    // holds then, with that task's fields, or none.
+    alignas(64) std::atomic<unsigned long long> claim_;
+    // The fields of the current task, written before the word that opens
+    // it and not again until every claim of it is done.
     Task task_;
     void* context_;
     int chunks_;
-    int maxWorkers_;
-    std::atomic<unsigned long> generation_;
-    int nextChunk_;
-    // Chunks taken and not yet done.
-    std::atomic<int> chunksRunning_;
+    int chunksPerClaim_;
+    // Chunks of the current task done or never to be taken.
+    alignas(64) std::atomic<int> done_;
     std::atomic<bool> quit_;
+    // Per worker: set while it sleeps, with its own wake-up, so that a task
+    // wakes only the workers it uses.
+    alignas(64) std::unique_ptr<std::atomic<bool>[]> asleep_;
+    std::unique_ptr<std::condition_variable[]> wakeUp_;
+    std::atomic<int> sleepers_;
+    std::atomic<bool> callerAsleep_;
+    std::condition_variable allDone_;
     bool running_;
     bool stopped_;
     // The first exception a chunk of the current task threw.

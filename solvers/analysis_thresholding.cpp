@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -147,6 +148,18 @@ struct ThresholdingWork {
         const vectorData<int>& dims = *object.dims;
         tile.allocate(dims.size == 2 ? dualStepTileLength(object.wxSize[dims[1]]) : 0);
         return true;
+    }
+
+    // Threads that share each slice's dual step gather the thresholds each
+    // in a share of the tile: one tile for each, so that each gathers whole
+    // rows as one thread does. Without the memory, the one tile (the
+    // threads then gather in small tiles on the stack; same values).
+    void tileForThreads(int threads) {
+        const std::size_t one = tile.capacity();
+        if (threads < 2 || one == 0 || one > SIZE_MAX / sizeof(double) / static_cast<std::size_t>(threads)) return;
+        QuietAllocations quiet;
+        tile.allocate(one * static_cast<std::size_t>(threads));
+        if (tile.capacity() == 0) tile.allocate(one);
     }
 };
 
@@ -313,6 +326,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         return RAN;
     }
     const InsideSliceThreads inside(*this);
+    if (ThreadPool* shared = activePool()) work.tileForThreads(shared->size());
     for (int i = 0; i < numSlices; ++i) {
         if (interruptRequested()) return INTERRUPTED;
         if (!solveSlice(worker(0), work, x, y, thresholds, maxIterations, i, record.get())) return INTERRUPTED;

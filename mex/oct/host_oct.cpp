@@ -28,8 +28,10 @@ struct HostArray {
     mutable bool realTaken = false;
     // The output's storage, written by the entry while real is its only owner.
     double* writable = nullptr;
-    // Field values looked up in a structure, kept alive for the call.
+    // Field values looked up in a structure, kept alive for the call, and
+    // the structure's map, taken once: a call looks up every option field.
     mutable std::list<HostArray> fields;
+    mutable std::unique_ptr<octave_map> fieldMap;
     // A structure the entry creates: its fields, in the order made.
     bool createdStruct = false;
     std::vector<std::string> fieldNames;
@@ -182,7 +184,8 @@ bool hostRealElement(const HostArray* array, int index, double* value) {
 }
 
 bool hostFindField(const HostArray* structure, const char* name, const HostArray** value) {
-    const octave_map map = structure->value.map_value();
+    if (!structure->fieldMap) structure->fieldMap.reset(new octave_map(structure->value.map_value()));
+    const octave_map& map = *structure->fieldMap;
     if (!map.isfield(name)) return false;
     *value = nullptr;
     const Cell contents = map.contents(name);
