@@ -166,8 +166,9 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
     // (sharedParts): every element still gets its value from its own positions.
     ThreadPool* pool = activePool();
     const int split = pool != nullptr ? outermostDimension(target) : -1;
-    const int parts = split >= 0 ? sharedParts(pool->size(), target.numel, PARALLEL_SWEEP_MINIMUM,
-                                               target.sizes[split], SWEEP_PARTS_PER_THREAD)
+    const int threads = activeThreadCount();
+    const int parts = split >= 0 ? sharedParts(threads, target.numel, PARALLEL_SWEEP_MINIMUM, target.sizes[split],
+                                               SWEEP_PARTS_PER_THREAD)
                                  : 1;
     if (parts > 1) {
         pool->forEach(parts, [&](int part, int) {
@@ -188,7 +189,7 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
             if (store == STORE_CLIPPED) thresholdPart = viewPart(*thresholds, split, first, count);
             evaluateCombination(numTerms, coefficients, operandPointers, targetPart,
                                 store == STORE_CLIPPED ? &thresholdPart : nullptr, scale, store);
-        });
+        }, threads);
         return true;
     }
 

@@ -18,6 +18,7 @@ namespace {
 // The pool the calling thread may use (ActivePoolScope) and, on a thread
 // running a chunk, the pool and chunk its messages belong to.
 thread_local ThreadPool* activePool_ = nullptr;
+thread_local int activeThreads_ = 0;
 thread_local bool insideChunk_ = false;
 
 // How long a thread looks for the next task, or the calling thread for the
@@ -357,6 +358,19 @@ ThreadPool* activePool() {
     return activePool_;
 }
 
-ActivePoolScope::ActivePoolScope(ThreadPool* pool) : previous_(activePool_) { activePool_ = pool; }
+int activeThreadCount() {
+    ThreadPool* pool = activePool();
+    if (pool == nullptr) return 1;
+    return activeThreads_ > 0 && activeThreads_ < pool->size() ? activeThreads_ : pool->size();
+}
 
-ActivePoolScope::~ActivePoolScope() { activePool_ = previous_; }
+ActivePoolScope::ActivePoolScope(ThreadPool* pool, int threads)
+    : previous_(activePool_), previousThreads_(activeThreads_) {
+    activePool_ = pool;
+    activeThreads_ = threads;
+}
+
+ActivePoolScope::~ActivePoolScope() {
+    activePool_ = previous_;
+    activeThreads_ = previousThreads_;
+}

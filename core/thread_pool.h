@@ -162,15 +162,25 @@ typedef std::unique_ptr<ThreadPool, PoolGiveBack> TakenPool;
 // workers and while the pool runs a task.
 ThreadPool* activePool();
 
+// How many of the active pool's threads (the calling thread included) that
+// work may use: the count its scope was set for, at most the pool's size;
+// 1 without an active pool. Every kind of work inside one slice takes the
+// same threads, so that the parts a thread writes in one step are mostly
+// in its own caches when the next step reads them.
+int activeThreadCount();
+
 class ActivePoolScope {
 public:
-    explicit ActivePoolScope(ThreadPool* pool);
+    // count: how many of the pool's threads work inside the scope may
+    // use (0: all of them).
+    explicit ActivePoolScope(ThreadPool* pool, int count = 0);
     ~ActivePoolScope();
     ActivePoolScope(const ActivePoolScope&) = delete;
     ActivePoolScope& operator=(const ActivePoolScope&) = delete;
 
 private:
     ThreadPool* previous_;
+    int previousThreads_;
 };
 
 #endif

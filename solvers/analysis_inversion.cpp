@@ -106,8 +106,9 @@ public:
         // stretch of samples per thread.
         ThreadPool* pool = activePool();
         const long long work = static_cast<long long>(samples_) * numSlices_;
+        const int threads = activeThreadCount();
         const int parts = pool == nullptr ? 1
-                                          : sharedParts(pool->size(), work, PARALLEL_MIXING_MINIMUM, samples_,
+                                          : sharedParts(threads, work, PARALLEL_MIXING_MINIMUM, samples_,
                                                         SWEEP_PARTS_PER_THREAD);
         if (parts < 2) {
             mixSourceBlock(mixing_, samples_, count, targets, onePlusTheta, minusTheta);
@@ -122,7 +123,7 @@ public:
             own.s += from * targets.sSample;
             own.r += from * targets.rSample;
             mixSourceBlock(stretch, to - from, count, own, onePlusTheta, minusTheta);
-        });
+        }, threads);
     }
 
 private:

@@ -326,7 +326,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         return RAN;
     }
     const InsideSliceThreads inside(*this);
-    if (ThreadPool* shared = activePool()) work.tileForThreads(shared->size());
+    work.tileForThreads(activeThreadCount());
     for (int i = 0; i < numSlices; ++i) {
         if (interruptRequested()) return INTERRUPTED;
         if (!solveSlice(worker(0), work, x, y, thresholds, maxIterations, i, record.get())) return INTERRUPTED;

@@ -191,9 +191,10 @@ bool shareDualStep(const DualStep& s, int outer) {
     const NdimData& dual = *s.dual;
     if (pool == nullptr || outer < 0) return false;
     const int rows = dual.sizes[outer];
-    const int parts = sharedParts(pool->size(), dual.numel, PARALLEL_DUAL_STEP_MINIMUM, rows, SWEEP_PARTS_PER_THREAD);
+    const int threads = activeThreadCount();
+    const int parts = sharedParts(threads, dual.numel, PARALLEL_DUAL_STEP_MINIMUM, rows, SWEEP_PARTS_PER_THREAD);
     if (parts < 2) return false;
-    const std::size_t tileShare = s.tile != nullptr ? s.tileLength / static_cast<std::size_t>(pool->size()) : 0;
+    const std::size_t tileShare = s.tile != nullptr ? s.tileLength / static_cast<std::size_t>(threads) : 0;
     pool->forEach(parts, [&](int part, int worker) {
         const int first = partStart(rows, part, parts);
         const int count = partStart(rows, part + 1, parts) - first;
@@ -218,7 +219,7 @@ bool shareDualStep(const DualStep& s, int outer) {
         p.tile = tileShare > 0 ? s.tile + tileShare * static_cast<std::size_t>(worker) : nullptr;
         p.tileLength = tileShare;
         runDualStep(p);  // on this thread: no pool is active inside a chunk
-    });
+    }, threads);
     return true;
 }
 

@@ -105,6 +105,27 @@ TEST(ThreadPool, TheActivePoolHoldsForItsScopeOnly) {
     EXPECT_EQ(activePool(), nullptr);
 }
 
+TEST(ThreadPool, TheActiveScopeBoundsTheThreadsWorkMayUse) {
+    ThreadPool pool(4);
+    ASSERT_EQ(pool.size(), 4);
+    EXPECT_EQ(activeThreadCount(), 1);
+    {
+        ActivePoolScope all(&pool);
+        EXPECT_EQ(activeThreadCount(), 4);
+        {
+            ActivePoolScope some(&pool, 3);
+            EXPECT_EQ(activeThreadCount(), 3);
+            // More than the pool has is the pool.
+            ActivePoolScope more(&pool, 9);
+            EXPECT_EQ(activeThreadCount(), 4);
+        }
+        EXPECT_EQ(activeThreadCount(), 4);
+        ActivePoolScope none(nullptr, 3);
+        EXPECT_EQ(activeThreadCount(), 1);
+    }
+    EXPECT_EQ(activeThreadCount(), 1);
+}
+
 std::atomic<bool> interruptionAsked(false);
 
 bool pendingInterruption() {

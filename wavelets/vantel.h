@@ -303,7 +303,7 @@ public:
 
 private:
     InsideSliceThreads(Vantel& object, int useful)
-        : pool_(useful > 1 ? object.insideSlicePool() : nullptr), passes_(object.insideSliceWorkers(useful)) {}
+        : pool_(useful > 1 ? object.insideSlicePool() : nullptr, useful), passes_(object.insideSliceWorkers(useful)) {}
 
     ActivePoolScope pool_;
     PassWorkersScope passes_;
