@@ -35,7 +35,7 @@ const long long PARALLEL_TRANSFORM_MINIMUM = 1 << 16;
 // than at one thread. Cases: the per-call ladder (bench/ladder.sh), vantel
 // 256x64 dim 1, thresholding 128x128 [1 2], inversion 4x16384; and
 // threads/thresholding 128x128 [1 2], threads/256x256 dims [1 2].
-const long long WORK_PER_WORKER = 1 << 17;
+const long long WORK_PER_WORKER = 1 << 16;
 
 // Chunks of slices per worker: several, so that a worker the system runs
 // late holds up one small chunk rather than its whole share. Cases:
@@ -51,17 +51,19 @@ const int CHUNKS_PER_WORKER = 4;
 const long long RECORD_PARTS_HELD = 1 << 15;
 
 // A filter pass inside one slice, by vectors or by ranges of positions: a
-// pass costs several sweeps per element, so its parts may be smaller than a
-// sweep's. Case: threads/1024x1024 dims [1 2] (one slice).
-const long long PARALLEL_PASS_MINIMUM = 1 << 14;
+// pass costs several sweeps per element, and a hand-over to threads that
+// are looking out costs about a microsecond, so its parts may be far
+// smaller than a sweep's. Cases: threads/128x128 dims [1 2], threads/256x256
+// dims [1 2], threads/1024x1024 dims [1 2] (one slice each).
+const long long PARALLEL_PASS_MINIMUM = 1 << 12;
 // One part per thread: a pass's parts cost alike, and more of them only add
 // hand-overs. Case: threads/1024x1024 dims [1 2].
 const int PASS_PARTS_PER_THREAD = 1;
 
 // A scale of a two-dimensional slice taken by stripes, in outputs: as small
 // as a pass's part, since a stripe costs about as much per output.
-// Case: threads/1024x1024 dims [1 2].
-const long long PARALLEL_STRIPES_MINIMUM = 1 << 14;
+// Cases: threads/128x128 dims [1 2], threads/256x256 dims [1 2].
+const long long PARALLEL_STRIPES_MINIMUM = 1 << 12;
 // Several parts per thread: a thread the system runs late then holds up one
 // small part rather than the whole scale. Case: threads/1024x1024 dims [1 2].
 const int STRIPE_PARTS_PER_THREAD = 4;
