@@ -13,6 +13,7 @@
 #include "../core/allocation.h"
 #include "../core/interruption.h"
 #include "../core/nan_scan.h"
+#include "../core/parked_threads.h"
 #include "../core/ndim_data_operations.h"
 #include "../core/thread_policy.h"
 #include "dual_step.h"
@@ -76,7 +77,17 @@ public:
     // The slot of the coming slice's parts (null: the diagnostics).
     void partsTo(double* slot) { slot_ = slot; }
 
+    // Lets the sums of each record run on a thread of their own while the
+    // solver goes on; the calling thread waits for them only before it
+    // writes the record's buffers again. For one large slice, whose sums
+    // (in the order of one thread) would otherwise hold up the whole team.
+    void sumAside() { aside_ = true; }
+
+    // Waits for the sums handed aside, if any.
+    void settle() { pending_.reset(); }
+
     void startSlice(const NdimData& xs, const NdimData& ts) {
+        settle();
         NdimData previous = slice(previous_);
         NdimData input = slice(input_);
         NdimData thresholds = slice(thresholds_);
@@ -86,13 +97,33 @@ public:
     }
 
     void record(int k, NdimData& dual, const NdimData& xs) {
+        settle();
         SliceWorker& transform = object_.worker(worker_);
         NdimData s = slice(iterate_);
-        NdimData previous = slice(previous_);
         NdimData w = slice(coefficients_);
         transform.transformSlice(s, dual, -1);
         (1.0 * xs - 1.0 * s).computeTo(s);
         transform.transformSlice(s, w, 1);
+        k_ = k;
+        if (aside_) {
+            // A thread that cannot be had: the sums here.
+            pending_.reset(new (std::nothrow) ThreadLease(1, &ThresholdingRecord::sumsOn, this));
+            if (pending_ && pending_->size() == 1) return;
+            pending_.reset();
+        }
+        sums();
+    }
+
+private:
+    static void sumsOn(void* record, int) { static_cast<ThresholdingRecord*>(record)->sums(); }
+
+    // Record k_'s sums from the iterate and its coefficients, then the
+    // iterate kept for the next change.
+    void sums() {
+        const int k = k_;
+        NdimData s = slice(iterate_);
+        NdimData previous = slice(previous_);
+        NdimData w = slice(coefficients_);
         const double objective =
             0.5 * sumOfSquaredDifferences(s, slice(input_)) + weightedAbsoluteSum(w, slice(thresholds_));
         const double change = sumOfSquaredDifferences(s, previous);
@@ -108,7 +139,6 @@ public:
         copyBlock(s, previous, s.numel);
     }
 
-private:
     NdimData slice(const std::unique_ptr<NdimData>& buffer) const { return buffer->getSlice(*object_.dims, 0); }
 
     Vantel& object_;
@@ -121,6 +151,11 @@ private:
     std::unique_ptr<NdimData> coefficients_;  // W s_k
     std::unique_ptr<NdimData> thresholds_;    // ts
     bool failed_ = false;
+    int k_ = 0;
+    bool aside_ = false;
+    // The thread the sums are handed to; last, so that it is waited for
+    // before any buffer it reads goes.
+    std::unique_ptr<ThreadLease> pending_;
 };
 
 // What one thread needs to solve slices on an object: the previous and the
@@ -325,12 +360,20 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         if (diagnostics != nullptr) diagnostics->end();
         return RAN;
     }
-    const InsideSliceThreads inside(*this);
+    // A record of a slice shared by three threads or more sums aside, on a
+    // thread of its own, and the slice's work leaves that thread a core.
+    const int useful = insideSliceWorkerCount();
+    const bool aside = record && useful >= 3;
+    if (aside) record->sumAside();
+    const InsideSliceThreads inside(*this, aside ? useful - 1 : useful);
     work.tileForThreads(activeThreadCount());
     for (int i = 0; i < numSlices; ++i) {
         if (interruptRequested()) return INTERRUPTED;
         if (!solveSlice(worker(0), work, x, y, thresholds, maxIterations, i, record.get())) return INTERRUPTED;
     }
-    if (diagnostics != nullptr) diagnostics->end();
+    if (diagnostics != nullptr) {
+        if (record) record->settle();
+        diagnostics->end();
+    }
     return RAN;
 }

@@ -22,8 +22,8 @@
 %                 cores). Results and messages are the same, bit for
 %                 bit, at every count. The threads of a call stay,
 %                 parked, for the next one (each module keeps at most
-%                 one fewer than the largest count it ran at, and
-%                 nothing a call sized: a thread keeps only its stack)
+%                 as many as the largest count it ran at, and nothing
+%                 a call sized: a thread keeps only its stack)
 %                 and end when the module is cleared.
 %
 %   Sizes: along one wavelet dimension the forward transform multiplies its

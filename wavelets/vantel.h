@@ -300,11 +300,11 @@ private:
 class InsideSliceThreads {
 public:
     explicit InsideSliceThreads(Vantel& object) : InsideSliceThreads(object, object.insideSliceWorkerCount()) {}
-
-private:
+    // At most `useful` threads (the calling thread included).
     InsideSliceThreads(Vantel& object, int useful)
         : pool_(useful > 1 ? object.insideSlicePool() : nullptr, useful), passes_(object.insideSliceWorkers(useful)) {}
 
+private:
     ActivePoolScope pool_;
     PassWorkersScope passes_;
 };
