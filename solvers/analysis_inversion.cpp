@@ -19,6 +19,7 @@
 #include "../core/interruption.h"
 #include "../core/nan_scan.h"
 #include "../core/ndim_data_operations.h"
+#include "../core/parked_threads.h"
 #include "../core/thread_policy.h"
 #include "../core/thread_pool.h"
 #include "../core/view_parts.h"
@@ -451,7 +452,11 @@ public:
 
     void start(const NdimData& S0) { copyBlock(S0, *previous_, S0.numel); }
 
+    // Waits for the sums of the last record, when they were handed aside.
+    void settle() { pending_.reset(); }
+
     void record(int k, const NdimData& S, bool last) {
+        settle();
         NdimData& current = *current_;
         if (nonNegative_ && !last) {
             (1.0 * S).positivePartTo(current);
@@ -483,12 +488,27 @@ public:
                 quadratic += AtA_.data[i + j * n] * product;
             }
         }
-        diagnostics_.add(k, 0.5 * quadratic - linear + prior, sumOfSquaredDifferences(current, *previous_),
-                         sumOfSquares(current));
-        current_.swap(previous_);
+        k_ = k;
+        objective_ = 0.5 * quadratic - linear + prior;
+        // On a team, the two sums over all sources (in the order of one
+        // thread) run on a thread of their own while the solver goes on.
+        if (workers_ > 1) {
+            pending_.reset(new (std::nothrow) ThreadLease(1, &InversionRecord::finishOn, this));
+            if (pending_ && pending_->size() == 1) return;
+            pending_.reset();
+        }
+        finish();
     }
 
 private:
+    static void finishOn(void* record, int) { static_cast<InversionRecord*>(record)->finish(); }
+
+    // Record k_'s change and norm, then the sources kept for the next change.
+    void finish() {
+        diagnostics_.add(k_, objective_, sumOfSquaredDifferences(*current_, *previous_), sumOfSquares(*current_));
+        current_.swap(previous_);
+    }
+
     // Source i's prior and linear terms, and its inner products with the
     // sources j >= i, with w for its coefficients.
     void sourcePart(SliceWorker& worker, NdimData& current, int i, NdimData& w) {
@@ -515,6 +535,11 @@ private:
     std::vector<std::unique_ptr<NdimData>> extraCoefficients_;  // of workers 1, 2, ...
     int workers_ = 1;
     bool failed_ = false;
+    int k_ = 0;
+    double objective_ = 0.0;
+    // The thread the last sums are handed to; last, so that it is waited
+    // for before any buffer it reads goes.
+    std::unique_ptr<ThreadLease> pending_;
 };
 
 }  // namespace
@@ -587,6 +612,7 @@ int Vantel::analysisInversion(NdimData& S, const NdimData& AtA, const NdimData& 
     if (interruptionSeen()) return INTERRUPTED;
     if (record) {
         record->record(maxIterations > 1 ? maxIterations - 1 : 0, S, true);
+        record->settle();
         diagnostics->end();
     }
     return RAN;
