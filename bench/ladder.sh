@@ -6,7 +6,7 @@
 # it into the build's virtual environment) beside every rung it has, in one
 # run. Usage: bench/ladder.sh [build] (the build
 # folder holding toolbox-oct, default build); LOOPS loops per rung (default
-# 5), each at least MIN_SECONDS long (default 0.2). The oct-file modules are
+# 5), each at least MIN_SECONDS long (default 0.2), in ROUNDS rounds. The oct-file modules are
 # timed, as the Octave package installs them. The 8 x 32 rung is almost all
 # setup: its difference between the two counts is printed as the setup a
 # call pays at the default count.
@@ -21,19 +21,45 @@ python=/usr/bin/python3
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/ladder.py" "$loops" "$min_seconds" > "$work/pywt.txt"
+# ROUNDS rounds (default 2) of the three, one after another, each rung's
+# best kept: a machine shared with others has slow spells of minutes, and
+# rounds spread each column over them alike.
+: > "$work/pywt.txt"
 : > "$work/package.txt"
-if [ -x "$build/python-venv/bin/python" ]; then
-  env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$build/python-venv/bin/python" "$here/ladder_python.py" "$loops" \
-    "$min_seconds" > "$work/package.txt"
-fi
-octave-cli --no-gui --no-history -q --eval "addpath('$here'); ladder('$toolbox', $loops, $min_seconds)" 2>/dev/null \
-  > "$work/vantel.txt"
+: > "$work/vantel.txt"
+for _ in $(seq "${ROUNDS:-2}"); do
+  env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/ladder.py" "$loops" "$min_seconds" >> "$work/pywt.txt"
+  if [ -x "$build/python-venv/bin/python" ]; then
+    env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$build/python-venv/bin/python" "$here/ladder_python.py" "$loops" \
+      "$min_seconds" >> "$work/package.txt"
+  fi
+  octave-cli --no-gui --no-history -q --eval "addpath('$here'); ladder('$toolbox', $loops, $min_seconds)" 2>/dev/null \
+    >> "$work/vantel.txt"
+done
 "$python" - "$work/pywt.txt" "$work/vantel.txt" "$(nproc)" "$work/package.txt" <<'PY'
 import sys
-peer = {n: float(t) for n, t in (l.rstrip("\n").split("\t") for l in open(sys.argv[1]) if "\t" in l)}
-package = {n: float(t) for n, t in (l.rstrip("\n").split("\t") for l in open(sys.argv[4]) if "\t" in l)}
-rows = [l.rstrip("\n").split("\t") for l in open(sys.argv[2]) if "\t" in l]
+def best(path):
+    times = {}
+    for line in open(path):
+        if "\t" in line:
+            n, t = line.rstrip("\n").split("\t")
+            times[n] = min(times.get(n, float("inf")), float(t))
+    return times
+peer = best(sys.argv[1])
+package = best(sys.argv[4])
+# Octave rows: name, default, one; each count's best over the rounds, in rung order.
+rows, seen = [], {}
+for line in open(sys.argv[2]):
+    if "\t" not in line:
+        continue
+    n, d, o = line.rstrip("\n").split("\t")
+    if n not in seen:
+        seen[n] = len(rows)
+        rows.append([n, d, o])
+    else:
+        r = rows[seen[n]]
+        r[1] = str(min(float(r[1]), float(d)))
+        r[2] = str(min(float(r[2]), float(o)))
 fmt = lambda v: "-" if v is None else "%.1f" % v
 over = lambda a, b: "-" if a is None or b is None or b <= 0 else "%.2f" % (a / b)
 print("%-34s %12s %12s %14s %12s %14s %12s %14s" % ("rung (per call, us)", "default", "threads=1", "default/one",
