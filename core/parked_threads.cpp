@@ -162,6 +162,16 @@ ThreadLease::~ThreadLease() {
     });
 }
 
+bool AsideRun::start(ThreadLease::Loop loop, void* context) {
+    wait();
+    lease_.reset(new (std::nothrow) ThreadLease(1, loop, context));
+    if (lease_ && lease_->size() == 1) return true;
+    lease_.reset();
+    return false;
+}
+
+void AsideRun::wait() { lease_.reset(); }
+
 void keepObject(void* object, int size, void (*destroy)(void*)) {
     if (object == nullptr) return;
     Park* park = holder.get();

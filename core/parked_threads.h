@@ -9,6 +9,7 @@
 #ifndef VANTEL_CORE_PARKED_THREADS_H
 #define VANTEL_CORE_PARKED_THREADS_H
 
+#include <memory>
 #include <vector>
 
 struct ParkedThread;
@@ -31,6 +32,24 @@ public:
 
 private:
     std::vector<ParkedThread*> threads_;
+};
+
+// One function run on a thread of the park beside the calling thread, as
+// loop(context, 1); wait() (or the destructor) waits until it has
+// returned. start() answers false, running nothing, when no thread can be
+// had: the caller then runs the function itself.
+class AsideRun {
+public:
+    AsideRun() = default;
+    ~AsideRun() { wait(); }
+    AsideRun(const AsideRun&) = delete;
+    AsideRun& operator=(const AsideRun&) = delete;
+
+    bool start(ThreadLease::Loop loop, void* context);
+    void wait();
+
+private:
+    std::unique_ptr<ThreadLease> lease_;
 };
 
 // One object kept whole between operations beside the threads (the last

@@ -453,7 +453,7 @@ public:
     void start(const NdimData& S0) { copyBlock(S0, *previous_, S0.numel); }
 
     // Waits for the sums of the last record, when they were handed aside.
-    void settle() { pending_.reset(); }
+    void settle() { pending_.wait(); }
 
     void record(int k, const NdimData& S, bool last) {
         settle();
@@ -492,11 +492,7 @@ public:
         objective_ = 0.5 * quadratic - linear + prior;
         // On a team, the two sums over all sources (in the order of one
         // thread) run on a thread of their own while the solver goes on.
-        if (workers_ > 1) {
-            pending_.reset(new (std::nothrow) ThreadLease(1, &InversionRecord::finishOn, this));
-            if (pending_ && pending_->size() == 1) return;
-            pending_.reset();
-        }
+        if (workers_ > 1 && pending_.start(&InversionRecord::finishOn, this)) return;
         finish();
     }
 
@@ -539,7 +535,7 @@ private:
     double objective_ = 0.0;
     // The thread the last sums are handed to; last, so that it is waited
     // for before any buffer it reads goes.
-    std::unique_ptr<ThreadLease> pending_;
+    AsideRun pending_;
 };
 
 }  // namespace

@@ -84,7 +84,7 @@ public:
     void sumAside() { aside_ = true; }
 
     // Waits for the sums handed aside, if any.
-    void settle() { pending_.reset(); }
+    void settle() { pending_.wait(); }
 
     void startSlice(const NdimData& xs, const NdimData& ts) {
         settle();
@@ -105,12 +105,8 @@ public:
         (1.0 * xs - 1.0 * s).computeTo(s);
         transform.transformSlice(s, w, 1);
         k_ = k;
-        if (aside_) {
-            // A thread that cannot be had: the sums here.
-            pending_.reset(new (std::nothrow) ThreadLease(1, &ThresholdingRecord::sumsOn, this));
-            if (pending_ && pending_->size() == 1) return;
-            pending_.reset();
-        }
+        // A thread that cannot be had: the sums here.
+        if (aside_ && pending_.start(&ThresholdingRecord::sumsOn, this)) return;
         sums();
     }
 
@@ -155,7 +151,7 @@ private:
     bool aside_ = false;
     // The thread the sums are handed to; last, so that it is waited for
     // before any buffer it reads goes.
-    std::unique_ptr<ThreadLease> pending_;
+    AsideRun pending_;
 };
 
 // What one thread needs to solve slices on an object: the previous and the

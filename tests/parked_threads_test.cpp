@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -94,6 +96,40 @@ TEST(ParkedThreads, APoolGivenBackServesTheNextOperationOfItsCount) {
     EXPECT_EQ(namedThreads(), 0) << "the kept pool's threads were left after the end";
     TakenPool afresh(ThreadPool::take(3));
     EXPECT_EQ(chunksRun(*afresh, 9), 9);
+}
+
+struct AsideWork {
+    std::atomic<bool> done{false};
+    std::thread::id ranOn;
+};
+
+void slowAside(void* context, int) {
+    AsideWork* work = static_cast<AsideWork*>(context);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    work->ranOn = std::this_thread::get_id();
+    work->done = true;
+}
+
+TEST(ParkedThreads, AnAsideRunRunsOnAParkedThreadAndIsWaitedFor) {
+    AsideWork waited;
+    AsideRun run;
+    ASSERT_TRUE(run.start(&slowAside, &waited));
+    run.wait();
+    EXPECT_TRUE(waited.done);
+    EXPECT_NE(waited.ranOn, std::this_thread::get_id());
+    AsideWork ended;
+    {
+        AsideRun scoped;
+        ASSERT_TRUE(scoped.start(&slowAside, &ended));
+    }
+    EXPECT_TRUE(ended.done) << "the destructor returned before the function had";
+    // A second start waits for the first run.
+    AsideWork first, second;
+    ASSERT_TRUE(run.start(&slowAside, &first));
+    ASSERT_TRUE(run.start(&slowAside, &second));
+    EXPECT_TRUE(first.done);
+    run.wait();
+    EXPECT_TRUE(second.done);
 }
 
 TEST(ParkedThreads, AForkedChildBuildsItsOwnThreads) {
