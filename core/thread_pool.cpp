@@ -137,7 +137,7 @@ int sharedParts(int threads, long long work, long long minimumPart, long long un
 
 int workersForWork(int threads, long long work) {
     const long long useful = work / WORK_PER_WORKER;
-    if (useful < 2 || threads < 2) return 1;
+    if (useful < SHARED_WORKERS_MINIMUM || threads < 2) return 1;
     return useful < threads ? static_cast<int>(useful) : threads;
 }
 

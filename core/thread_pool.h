@@ -49,8 +49,9 @@ int threadCountFromText(const char* text);
 // holds up one small part only.
 int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread);
 
-// Of `threads`, how many an operation of `work` doubles takes on: at least
-// 1, at most one per WORK_PER_WORKER doubles (thread_policy.h).
+// Of `threads`, how many an operation of `work` doubles takes on: at most
+// one per WORK_PER_WORKER doubles, and 1 where that makes fewer than
+// SHARED_WORKERS_MINIMUM (thread_policy.h).
 int workersForWork(int threads, long long work);
 
 class ThreadPool {
