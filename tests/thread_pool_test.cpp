@@ -29,7 +29,9 @@ const int kPoolSizes[] = {1, 2, 3, 7, 0};  // 0: the default count
 TEST(ThreadPool, RunsEveryChunkOnceAtEveryThreadCount) {
     for (int threads : kPoolSizes) {
         ThreadPool pool(threadCountFor(threads));
-        for (int chunks : {0, 1, 5, 1000}) {
+        // The last count is beyond what one task's word holds as claims, so
+        // that each claim takes several chunks.
+        for (int chunks : {0, 1, 5, 1000, (1 << 20) + 3}) {
             std::vector<std::atomic<int>> runs(static_cast<size_t>(chunks));
             for (auto& r : runs) r = 0;
             std::atomic<int> badWorker(0);
