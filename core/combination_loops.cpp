@@ -167,11 +167,13 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
     ThreadPool* pool = activePool();
     const int split = pool != nullptr ? outermostDimension(target) : -1;
     const int threads = activeThreadCount();
-    const int parts = split >= 0 ? sharedParts(threads, target.numel, PARALLEL_SWEEP_MINIMUM, target.sizes[split],
-                                               SWEEP_PARTS_PER_THREAD)
-                                 : 1;
+    // Under owned parts, one part per thread (thread_policy.h).
+    const bool owned = activePartsOwned();
+    const int minimum = owned ? OWNED_SWEEP_MINIMUM : PARALLEL_SWEEP_MINIMUM;
+    const int perThread = owned ? 1 : SWEEP_PARTS_PER_THREAD;
+    const int parts = split >= 0 ? sharedParts(threads, target.numel, minimum, target.sizes[split], perThread) : 1;
     if (parts > 1) {
-        pool->forEach(parts, [&](int part, int) {
+        auto sweepPart = [&](int part, int) {
             const int first = partStart(target.sizes[split], part, parts);
             const int count = partStart(target.sizes[split], part + 1, parts) - first;
             NdimData targetPart = viewPart(target, split, first, count);
@@ -189,7 +191,12 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
             if (store == STORE_CLIPPED) thresholdPart = viewPart(*thresholds, split, first, count);
             evaluateCombination(numTerms, coefficients, operandPointers, targetPart,
                                 store == STORE_CLIPPED ? &thresholdPart : nullptr, scale, store);
-        }, threads);
+        };
+        if (owned) {
+            pool->forEachOwned(parts, sweepPart, threads);
+        } else {
+            pool->forEach(parts, sweepPart, threads);
+        }
         return true;
     }
 

@@ -42,6 +42,24 @@ const long long WORK_PER_WORKER = 1 << 16;
 // per-call ladder, vantel 128x128 [1 2].
 const int SHARED_WORKERS_MINIMUM = 3;
 
+// The work inside one slice of an iterative solver, whose every iteration
+// goes over the same arrays, in slices up to this many wavelet-domain
+// doubles: each step parts the slice alike, block by block of the wavelet
+// domain, and every thread keeps its parts from one step and one iteration
+// to the next (owned parts, ThreadPool::forEachOwned), so that its share
+// stays in its own caches. In larger slices a thread's share does not fit
+// them, and parts taken as threads come free balance threads the system
+// runs late better. Cases: threads/thresholding 128x128 [1 2],
+// threads/thresholding 512x512 [1 2].
+const long long OWNED_SLICE_MAXIMUM = 1 << 19;
+// Workers such a slice takes on: one per this many of its doubles. Fewer
+// doubles per worker than elsewhere, since a worker's share stays in its
+// caches for all the iterations; more workers than this cut the parts so
+// thin that the rows their filters reach beyond them, computed or read
+// twice, cost more than they gain (a 128 x 128 slice of three scales
+// takes 8). Case: threads/thresholding 128x128 [1 2].
+const long long OWNED_WORK_PER_WORKER = 3 << 13;
+
 // Chunks of slices per worker: several, so that a worker the system runs
 // late holds up one small chunk rather than its whole share. Cases:
 // threads/1024x1024 dim 1, dim 2, 128x128x64 dim 3, the solver cases.
@@ -86,6 +104,12 @@ const int PARALLEL_SWEEP_MINIMUM = 1 << 15;
 // their size; several, so that a late thread holds up a small part only.
 // Case: threads/sweep N.
 const int SWEEP_PARTS_PER_THREAD = 4;
+
+// A sweep under owned parts (OWNED_SLICE_MAXIMUM), one part per thread:
+// its arrays are in the caches of the slice's threads, not in memory, so
+// sharing it pays at far fewer elements. Case: threads/thresholding 128x128
+// [1 2].
+const int OWNED_SWEEP_MINIMUM = 1 << 12;
 
 // The one-sweep dual step of the solvers: a sweep like the engine's.
 // Case: threads/thresholding 512x512 [1 2].

@@ -19,6 +19,7 @@ namespace {
 // running a chunk, the pool and chunk its messages belong to.
 thread_local ThreadPool* activePool_ = nullptr;
 thread_local int activeThreads_ = 0;
+thread_local bool activeOwned_ = false;
 thread_local bool insideChunk_ = false;
 
 // How long a thread looks for the next task, or the calling thread for the
@@ -135,8 +136,8 @@ int sharedParts(int threads, long long work, long long minimumPart, long long un
     return parts > 1 ? static_cast<int>(parts) : 1;
 }
 
-int workersForWork(int threads, long long work) {
-    const long long useful = work / WORK_PER_WORKER;
+int workersForWork(int threads, long long work, long long perWorker) {
+    const long long useful = work / perWorker;
     if (useful < SHARED_WORKERS_MINIMUM || threads < 2) return 1;
     return useful < threads ? static_cast<int>(useful) : threads;
 }
@@ -152,8 +153,8 @@ int callThreadCount(int requested) {
 }
 
 ThreadPool::ThreadPool(int threads)
-    : claim_(0), task_(nullptr), context_(nullptr), chunks_(0), chunksPerClaim_(1), done_(0), quit_(false),
-      sleepers_(0), callerAsleep_(false), running_(false), stopped_(false), asked_(threads) {
+    : claim_(0), task_(nullptr), context_(nullptr), chunks_(0), chunksPerClaim_(1), owners_(0), untaken_{},
+      done_(0), quit_(false), sleepers_(0), callerAsleep_(false), running_(false), stopped_(false), asked_(threads) {
     const int extra = threads > 1 ? std::min(threads, static_cast<int>(WORKER_MASK)) - 1 : 0;
     if (extra <= 0) return;
     asleep_.reset(new (std::nothrow) std::atomic<bool>[static_cast<std::size_t>(extra) + 1]);
@@ -229,7 +230,7 @@ void ThreadPool::drain(int worker) {
         }
         if (!taken) break;
         const int claims = claimsOf(w);
-        const int first = nextOf(w) * chunksPerClaim_;
+        const int first = owners_ > 0 ? takeOwned(worker) : nextOf(w) * chunksPerClaim_;
         const int last = std::min(first + chunksPerClaim_, chunks_);
         bool threw = false;
         for (int chunk = first; chunk < last && !threw; ++chunk) {
@@ -253,6 +254,34 @@ void ThreadPool::drain(int worker) {
     }
     setConsoleHold(nullptr, nullptr);
     if (outer) insideChunk_ = false;
+}
+
+int ThreadPool::takeOwned(int worker) {
+    typedef unsigned long long Bits;
+    const int words = (chunks_ + 63) / 64;
+    // Its own chunks first (c % owners_ == worker), then any. A claim
+    // always finds a chunk: there are as many claims as chunks, and a bit,
+    // once taken, is not set again within the task.
+    for (bool own = worker < owners_;; own = false) {
+        for (int word = 0; word < words; ++word) {
+            Bits wanted = ~Bits(0);
+            if (own) {
+                wanted = 0;
+                const int first = word * 64;
+                const int end = std::min(first + 64, chunks_);
+                for (int c = first + (worker - first % owners_ + owners_) % owners_; c < end; c += owners_)
+                    wanted |= Bits(1) << (c - first);
+            }
+            Bits left = untaken_[word].load(std::memory_order_acquire);
+            while ((left & wanted) != 0) {
+                const Bits from = left & wanted;
+                const Bits pick = from & (~from + 1);
+                if (untaken_[word].compare_exchange_weak(left, left & ~pick, std::memory_order_acq_rel,
+                                                         std::memory_order_acquire))
+                    return word * 64 + __builtin_ctzll(pick);
+            }
+        }
+    }
 }
 
 void ThreadPool::workerLoop(int worker) {
@@ -297,7 +326,7 @@ void ThreadPool::wake(int last) {
     }
 }
 
-void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
+void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers, bool owned) {
     if (chunks <= 0) return;
     int helpers = std::min(std::min(size(), maxWorkers), chunks) - 1;
     if (insideChunk_ || running_) helpers = 0;
@@ -318,6 +347,11 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers) {
     context_ = context;
     chunks_ = chunks;
     chunksPerClaim_ = static_cast<int>((chunks + MAX_CLAIMS - 1) / MAX_CLAIMS);
+    owners_ = owned && chunks <= OWNED_CHUNKS_MAXIMUM ? helpers + 1 : 0;
+    for (int word = 0; owners_ > 0 && word < OWNED_CHUNKS_MAXIMUM / 64; ++word) {
+        const int bits = std::max(0, std::min(64, chunks - 64 * word));
+        untaken_[word].store(bits == 64 ? ~0ULL : (1ULL << bits) - 1, std::memory_order_relaxed);
+    }
     const int claims = (chunks + chunksPerClaim_ - 1) / chunksPerClaim_;
     stopped_ = false;
     running_ = true;
@@ -364,13 +398,17 @@ int activeThreadCount() {
     return activeThreads_ > 0 && activeThreads_ < pool->size() ? activeThreads_ : pool->size();
 }
 
-ActivePoolScope::ActivePoolScope(ThreadPool* pool, int threads)
-    : previous_(activePool_), previousThreads_(activeThreads_) {
+bool activePartsOwned() { return activePool() != nullptr && activeOwned_; }
+
+ActivePoolScope::ActivePoolScope(ThreadPool* pool, int threads, bool owned)
+    : previous_(activePool_), previousThreads_(activeThreads_), previousOwned_(activeOwned_) {
     activePool_ = pool;
     activeThreads_ = threads;
+    activeOwned_ = owned;
 }
 
 ActivePoolScope::~ActivePoolScope() {
     activePool_ = previous_;
     activeThreads_ = previousThreads_;
+    activeOwned_ = previousOwned_;
 }

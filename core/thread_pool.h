@@ -50,9 +50,9 @@ int threadCountFromText(const char* text);
 int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread);
 
 // Of `threads`, how many an operation of `work` doubles takes on: at most
-// one per WORK_PER_WORKER doubles, and 1 where that makes fewer than
+// one per `perWorker` doubles, and 1 where that makes fewer than
 // SHARED_WORKERS_MINIMUM (thread_policy.h).
-int workersForWork(int threads, long long work);
+int workersForWork(int threads, long long work, long long perWorker = WORK_PER_WORKER);
 
 class ThreadPool {
 public:
@@ -83,13 +83,29 @@ public:
     // `maxWorkers` on take no chunk (so a task can use only the workers it
     // has memory for). Called from within a chunk, or with one chunk or
     // worker, the chunks run on the calling thread one after another.
-    void run(int chunks, Task task, void* context, int maxWorkers = 1 << 30);
+    //
+    // With `owned`, a task of at most OWNED_CHUNKS_MAXIMUM chunks offers
+    // chunk c first to worker c % n, n the workers that take part (the
+    // smallest of size(), maxWorkers and chunks): each worker takes its own
+    // chunks, then those no one has taken yet. Steps that part the same data
+    // alike thus find their parts in the caches of the thread that wrote
+    // them. Larger tasks go in claim order.
+    void run(int chunks, Task task, void* context, int maxWorkers = 1 << 30, bool owned = false);
 
     // run() with a callable f(chunk, worker).
     template <class F>
     void forEach(int chunks, F&& f, int maxWorkers = 1 << 30) {
         run(chunks, &ThreadPool::callThrough<typename std::remove_reference<F>::type>, &f, maxWorkers);
     }
+
+    // run() with owned chunks: forEach(chunks, f, maxWorkers) with `owned`.
+    template <class F>
+    void forEachOwned(int chunks, F&& f, int maxWorkers = 1 << 30) {
+        run(chunks, &ThreadPool::callThrough<typename std::remove_reference<F>::type>, &f, maxWorkers, true);
+    }
+
+    // The most chunks an owned task offers by owner (one bit each).
+    static const int OWNED_CHUNKS_MAXIMUM = 256;
 
     // Between its chunks the calling thread asks whether an interruption is
     // pending (interruption.h); once one is, no further chunk starts on any
@@ -114,6 +130,8 @@ private:
     void finish(int count, int claims);
     // Wakes the sleeping workers 1 .. last.
     void wake(int last);
+    // The chunk a claim of an owned task gives `worker`.
+    int takeOwned(int worker);
 
     // Parked threads lent for the pool's life (parked_threads.h).
     std::unique_ptr<ThreadLease> lease_;
@@ -132,6 +150,11 @@ private:
     void* context_;
     int chunks_;
     int chunksPerClaim_;
+    // An owned task: its owners (0: chunks go in claim order), and the
+    // chunks not yet taken, one bit each. There are as many claims as
+    // chunks, so a claim always finds one.
+    int owners_;
+    alignas(64) std::atomic<unsigned long long> untaken_[OWNED_CHUNKS_MAXIMUM / 64];
     // Chunks of the current task done or never to be taken.
     alignas(64) std::atomic<int> done_;
     std::atomic<bool> quit_;
@@ -170,11 +193,16 @@ ThreadPool* activePool();
 // in its own caches when the next step reads them.
 int activeThreadCount();
 
+// True where the steps inside the scope part their data alike, each part
+// owned by one thread (ThreadPool::forEachOwned), in place of parts taken as
+// threads come free.
+bool activePartsOwned();
+
 class ActivePoolScope {
 public:
     // count: how many of the pool's threads work inside the scope may
-    // use (0: all of them).
-    explicit ActivePoolScope(ThreadPool* pool, int count = 0);
+    // use (0: all of them); owned: see activePartsOwned().
+    explicit ActivePoolScope(ThreadPool* pool, int count = 0, bool owned = false);
     ~ActivePoolScope();
     ActivePoolScope(const ActivePoolScope&) = delete;
     ActivePoolScope& operator=(const ActivePoolScope&) = delete;
@@ -182,6 +210,7 @@ public:
 private:
     ThreadPool* previous_;
     int previousThreads_;
+    bool previousOwned_;
 };
 
 #endif

@@ -91,8 +91,10 @@ void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
     int threads = 1;
     if (workers != nullptr && pool != nullptr) threads = workers->count < pool->size() ? workers->count : pool->size();
     const long long outputs = 2LL * n0 * n1;
-    const int parts =
-        threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, STRIPE_PARTS_PER_THREAD);
+    // Owned parts: one per thread, each thread's the same at every scale.
+    const bool owned = activePartsOwned();
+    const int perThread = owned ? 1 : STRIPE_PARTS_PER_THREAD;
+    const int parts = threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, perThread);
     // Between stripes, on any thread, the scale looks at Ctrl-C: one scale
     // of a large slice is long, the more so where it writes memory that no
     // one has touched before (the caller tells an interrupted scale by
@@ -110,13 +112,15 @@ void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
         stripesOf(0, n1, mine);
         return;
     }
-    pool->forEach(
-        parts,
-        [&](int part, int worker) {
-            stripesOf(partStart(n1, part, parts), partStart(n1, part + 1, parts),
-                      worker == 0 ? mine : workers->scratch[worker]);
-        },
-        threads);
+    auto part = [&](int part, int worker) {
+        stripesOf(partStart(n1, part, parts), partStart(n1, part + 1, parts),
+                  worker == 0 ? mine : workers->scratch[worker]);
+    };
+    if (owned) {
+        pool->forEachOwned(parts, part, threads);
+    } else {
+        pool->forEach(parts, part, threads);
+    }
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ void nextMomentum(double& t, double& onePlusBeta, double& minusBeta) {
 // with next given, next = onePlusBeta*dual + minusBeta*prior: one sweep where
 // the views allow it (gathering thresholds in the solver's tile), else the
 // two evaluations.
-void projectAndExtrapolate(const OptionalDoubles& tile, NdimData& dual, const NdimData* point,
-                           const NdimData& ts, NdimData* next, const NdimData* prior, double onePlusBeta,
-                           double minusBeta) {
-    const DualStep step = {&dual, point, 1.0,         point ? -1.0 : 1.0, &ts, 1.0, next, prior, onePlusBeta,
-                           minusBeta, tile.data(), tile.capacity()};
+void projectAndExtrapolate(const OptionalDoubles& tile, const int (&blocks)[NdimData::MAX_DIMS], NdimData& dual,
+                           const NdimData* point, const NdimData& ts, NdimData* next, const NdimData* prior,
+                           double onePlusBeta, double minusBeta) {
+    DualStep step = {&dual, point, 1.0,         point ? -1.0 : 1.0, &ts, 1.0, next, prior, onePlusBeta,
+                     minusBeta, tile.data(), tile.capacity()};
+    std::copy(blocks, blocks + NdimData::MAX_DIMS, step.blocks);
     if (runDualStep(step)) return;
     if (point) {
         (1.0 * *point - 1.0 * dual).LinfProjectTo(dual, ts, 1.0);
@@ -162,6 +163,8 @@ struct ThresholdingWork {
     std::unique_ptr<NdimData> previous;
     std::unique_ptr<NdimData> saved;
     OptionalDoubles tile;
+    // Per dimension, the blocks of the wavelet domain along it (DualStep).
+    int blocks[NdimData::MAX_DIMS] = {};
 
     // False when an iterate could not be had (reported by the allocation,
     // unless quiet).
@@ -177,6 +180,8 @@ struct ThresholdingWork {
         // step-1 dimension, across the layout of the caller's thresholds,
         // which the dual step gathers in this tile.
         const vectorData<int>& dims = *object.dims;
+        for (int k = 0; k < NdimData::MAX_DIMS; ++k)
+            blocks[k] = object.xSize[k] > 0 ? object.wxSize[k] / object.xSize[k] : 1;
         tile.allocate(dims.size == 2 ? dualStepTileLength(object.wxSize[dims[1]]) : 0);
         return true;
     }
@@ -232,9 +237,9 @@ bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimDa
         copyBlock(u, v, n_w);
         nextMomentum(t, onePlusBeta, minusBeta);
         // The projection with the first iteration's extrapolated point.
-        projectAndExtrapolate(tile, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
+        projectAndExtrapolate(tile, work.blocks, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
     } else {
-        projectAndExtrapolate(tile, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
+        projectAndExtrapolate(tile, work.blocks, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
     }
     if (record) record->record(0, u, xs);
     if (iterating) std::swap(dual, prior);
@@ -250,9 +255,9 @@ bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimDa
         if (more) {
             // The projection, then the next iteration's extrapolated point.
             nextMomentum(t, onePlusBeta, minusBeta);
-            projectAndExtrapolate(tile, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
+            projectAndExtrapolate(tile, work.blocks, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
         } else {
-            projectAndExtrapolate(tile, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
+            projectAndExtrapolate(tile, work.blocks, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
         }
         if (record) record->record(iteration, *dual, xs);
         if (more) std::swap(dual, prior);
@@ -358,10 +363,11 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     }
     // A record of a slice shared by three threads or more sums aside, on a
     // thread of its own, and the slice's work leaves that thread a core.
-    const int useful = insideSliceWorkerCount();
+    const bool owned = ownedSliceParts();
+    const int useful = insideSliceWorkerCount(owned);
     const bool aside = record && useful >= 3;
     if (aside) record->sumAside();
-    const InsideSliceThreads inside(*this, aside ? useful - 1 : useful);
+    const InsideSliceThreads inside(*this, aside ? useful - 1 : useful, owned);
     work.tileForThreads(activeThreadCount());
     for (int i = 0; i < numSlices; ++i) {
         if (interruptRequested()) return INTERRUPTED;

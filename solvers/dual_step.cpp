@@ -185,17 +185,23 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
 
 // With an active pool, the rows of a large sweep in parts (sharedParts),
 // each thread with its own share of the tile; every element gets the values
-// of the whole sweep.
+// of the whole sweep. With owned parts, every block of the rows is parted
+// alike, one part per thread, as the passes part the direct domain.
 bool shareDualStep(const DualStep& s, int outer) {
     ThreadPool* pool = activePool();
     const NdimData& dual = *s.dual;
     if (pool == nullptr || outer < 0) return false;
     const int rows = dual.sizes[outer];
     const int threads = activeThreadCount();
-    const int parts = sharedParts(threads, dual.numel, PARALLEL_DUAL_STEP_MINIMUM, rows, SWEEP_PARTS_PER_THREAD);
+    const bool owned = activePartsOwned();
+    int parts = sharedParts(threads, dual.numel, PARALLEL_DUAL_STEP_MINIMUM, rows, SWEEP_PARTS_PER_THREAD);
     if (parts < 2) return false;
+    const int blocks = s.blocks[outer] > 1 ? s.blocks[outer] : 1;
+    const bool ownedFits = owned && rows % blocks == 0 && blocks * threads <= rows &&
+                           blocks * threads <= ThreadPool::OWNED_CHUNKS_MAXIMUM;
+    if (ownedFits) parts = blocks * threads;
     const std::size_t tileShare = s.tile != nullptr ? s.tileLength / static_cast<std::size_t>(threads) : 0;
-    pool->forEach(parts, [&](int part, int worker) {
+    auto step = [&](int part, int worker) {
         const int first = partStart(rows, part, parts);
         const int count = partStart(rows, part + 1, parts) - first;
         NdimData dualPart = viewPart(dual, outer, first, count);
@@ -219,7 +225,12 @@ bool shareDualStep(const DualStep& s, int outer) {
         p.tile = tileShare > 0 ? s.tile + tileShare * static_cast<std::size_t>(worker) : nullptr;
         p.tileLength = tileShare;
         runDualStep(p);  // on this thread: no pool is active inside a chunk
-    }, threads);
+    };
+    if (ownedFits) {
+        pool->forEachOwned(parts, step, threads);
+    } else {
+        pool->forEach(parts, step, threads);
+    }
     return true;
 }
 

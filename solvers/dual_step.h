@@ -36,6 +36,11 @@ struct DualStep {
     // either way.
     double* tile;
     std::size_t tileLength;
+    // Per dimension, how many equal blocks the views hold along it, each as
+    // long as the direct domain (0 or 1: one). Under owned parts
+    // (activePartsOwned, thread_pool.h) each thread takes the same part of
+    // every block, the part of the direct domain its passes take.
+    int blocks[NdimData::MAX_DIMS] = {};
 };
 
 // The tile length, in doubles, that serves views whose rows (the extent of

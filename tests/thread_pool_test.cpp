@@ -1,4 +1,4 @@
-// The worker pool: every chunk once, messages of chunks printed by the
+// The worker pool: every chunk once, owned chunks on their owners, messages of chunks printed by the
 // calling thread in chunk order, nesting on the calling thread, stopping at
 // an interruption, and the default thread count with its environment
 // variable.
@@ -8,6 +8,7 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -29,18 +30,57 @@ const int kPoolSizes[] = {1, 2, 3, 7, 0};  // 0: the default count
 TEST(ThreadPool, RunsEveryChunkOnceAtEveryThreadCount) {
     for (int threads : kPoolSizes) {
         ThreadPool pool(threadCountFor(threads));
-        // The last count is beyond what one task's word holds as claims, so
-        // that each claim takes several chunks.
-        for (int chunks : {0, 1, 5, 1000, (1 << 20) + 3}) {
-            std::vector<std::atomic<int>> runs(static_cast<size_t>(chunks));
-            for (auto& r : runs) r = 0;
-            std::atomic<int> badWorker(0);
-            pool.forEach(chunks, [&](int chunk, int worker) {
-                if (worker < 0 || worker >= pool.size()) ++badWorker;
-                ++runs[static_cast<size_t>(chunk)];
-            });
-            for (int c = 0; c < chunks; ++c) EXPECT_EQ(runs[static_cast<size_t>(c)], 1) << threads << " " << c;
-            EXPECT_EQ(badWorker, 0);
+        // Owned tasks around the words of their chunk bits and beyond their
+        // largest count (then in claim order); the last count is beyond what
+        // one task's word holds as claims, so that each claim takes several
+        // chunks.
+        for (bool owned : {false, true}) {
+            for (int chunks : {0, 1, 5, 64, 65, ThreadPool::OWNED_CHUNKS_MAXIMUM, ThreadPool::OWNED_CHUNKS_MAXIMUM + 1,
+                               1000, (1 << 20) + 3}) {
+                std::vector<std::atomic<int>> runs(static_cast<size_t>(chunks));
+                for (auto& r : runs) r = 0;
+                std::atomic<int> badWorker(0);
+                auto chunk = [&](int c, int worker) {
+                    if (worker < 0 || worker >= pool.size()) ++badWorker;
+                    ++runs[static_cast<size_t>(c)];
+                };
+                if (owned) {
+                    pool.forEachOwned(chunks, chunk);
+                } else {
+                    pool.forEach(chunks, chunk);
+                }
+                for (int c = 0; c < chunks; ++c)
+                    EXPECT_EQ(runs[static_cast<size_t>(c)], 1) << threads << " " << owned << " " << c;
+                EXPECT_EQ(badWorker, 0);
+            }
+        }
+    }
+}
+
+// Every chunk waits until each worker that takes part has started one, so
+// no worker is done with its own chunks before every worker has taken its
+// own: chunk c then runs on worker c % n, n = min(size, maxWorkers, chunks).
+TEST(ThreadPool, OwnedChunksRunOnTheirOwners) {
+    struct Case {
+        int threads;
+        int chunks;
+        int maxWorkers;
+    };
+    for (const Case& c : {Case{2, 2, 8}, Case{3, 3, 8}, Case{7, 7, 8}, Case{7, 4, 8}, Case{7, 5, 5}}) {
+        ThreadPool pool(c.threads);
+        ASSERT_EQ(pool.size(), c.threads);
+        const int owners = std::min(std::min(c.threads, c.maxWorkers), c.chunks);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<int> ranOn(static_cast<size_t>(c.chunks), -1);
+            std::atomic<int> started(0);
+            pool.forEachOwned(c.chunks, [&](int chunk, int worker) {
+                ranOn[static_cast<size_t>(chunk)] = worker;
+                if (++started <= owners) {
+                    while (started < owners) std::this_thread::yield();
+                }
+            }, c.maxWorkers);
+            for (int k = 0; k < c.chunks; ++k)
+                EXPECT_EQ(ranOn[static_cast<size_t>(k)], k % owners) << c.threads << " " << c.chunks << " " << k;
         }
     }
 }
@@ -126,6 +166,27 @@ TEST(ThreadPool, TheActiveScopeBoundsTheThreadsWorkMayUse) {
         EXPECT_EQ(activeThreadCount(), 1);
     }
     EXPECT_EQ(activeThreadCount(), 1);
+}
+
+TEST(ThreadPool, OwnedPartsHoldForTheirScopeWithAPool) {
+    ThreadPool pool(4);
+    EXPECT_FALSE(activePartsOwned());
+    {
+        ActivePoolScope owned(&pool, 3, true);
+        EXPECT_TRUE(activePartsOwned());
+        {
+            ActivePoolScope taken(&pool, 3);
+            EXPECT_FALSE(activePartsOwned());
+        }
+        EXPECT_TRUE(activePartsOwned());
+        // Inside a chunk no pool is active, so nothing is owned there.
+        std::atomic<int> ownedInside(0);
+        pool.forEach(8, [&](int, int) { ownedInside += activePartsOwned() ? 1 : 0; });
+        EXPECT_EQ(ownedInside, 0);
+        ActivePoolScope none(nullptr, 3, true);
+        EXPECT_FALSE(activePartsOwned());
+    }
+    EXPECT_FALSE(activePartsOwned());
 }
 
 std::atomic<bool> interruptionAsked(false);

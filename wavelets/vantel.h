@@ -239,8 +239,12 @@ private:
     // are left out.
     int prepareWorkers(int wanted);
     // How many threads the work inside one slice is worth (workersForWork
-    // over the slice's wavelet domain, at the pool's size); 1 at one thread.
-    int insideSliceWorkerCount();
+    // over the slice's wavelet domain, at the pool's size, by
+    // OWNED_WORK_PER_WORKER for owned parts); 1 at one thread.
+    int insideSliceWorkerCount(bool owned = false);
+    // Whether an iterative solver's work inside one slice takes owned parts
+    // (OWNED_SLICE_MAXIMUM, thread_policy.h).
+    bool ownedSliceParts() const;
     // The pass scratch of that many workers (or as many as can be had);
     // null for fewer than two.
     const PassWorkers* insideSliceWorkers(int useful);
@@ -300,9 +304,11 @@ private:
 class InsideSliceThreads {
 public:
     explicit InsideSliceThreads(Vantel& object) : InsideSliceThreads(object, object.insideSliceWorkerCount()) {}
-    // At most `useful` threads (the calling thread included).
-    InsideSliceThreads(Vantel& object, int useful)
-        : pool_(useful > 1 ? object.insideSlicePool() : nullptr, useful), passes_(object.insideSliceWorkers(useful)) {}
+    // At most `useful` threads (the calling thread included), with owned
+    // parts or not (activePartsOwned, thread_pool.h).
+    InsideSliceThreads(Vantel& object, int useful, bool owned = false)
+        : pool_(useful > 1 ? object.insideSlicePool() : nullptr, useful, owned),
+          passes_(object.insideSliceWorkers(useful)) {}
 
 private:
     ActivePoolScope pool_;

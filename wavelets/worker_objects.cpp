@@ -240,10 +240,13 @@ long long Vantel::sliceWaveElements() const {
     return elements;
 }
 
-int Vantel::insideSliceWorkerCount() {
+int Vantel::insideSliceWorkerCount(bool owned) {
     ThreadPool* threads = pool();
-    return threads == nullptr ? 1 : workersForWork(threads->size(), sliceWaveElements());
+    if (threads == nullptr) return 1;
+    return workersForWork(threads->size(), sliceWaveElements(), owned ? OWNED_WORK_PER_WORKER : WORK_PER_WORKER);
 }
+
+bool Vantel::ownedSliceParts() const { return sliceWaveElements() <= OWNED_SLICE_MAXIMUM; }
 
 const PassWorkers* Vantel::insideSliceWorkers(int useful) {
     if (useful < 2) return nullptr;
