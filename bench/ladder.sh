@@ -4,9 +4,9 @@
 # default thread count and at threads = 1, with PyWavelets' swt/swt2 beside
 # the transform rungs and the Python package (when make python has installed
 # it into the build's virtual environment) beside every rung it has, in one
-# run. Usage: bench/ladder.sh [build] (the build
-# folder holding toolbox-oct, default build); LOOPS loops per rung (default
-# 5), each at least MIN_SECONDS long (default 0.2), in ROUNDS rounds. The oct-file modules are
+# run. Usage: bench/ladder.sh [build] (the build folder holding toolbox-oct,
+# default build); LOOPS loops per rung (default 5), each at least MIN_SECONDS
+# long (default 0.2), in ROUNDS rounds (default 3). The oct-file modules are
 # timed, as the Octave package installs them. The 8 x 32 rung is almost all
 # setup: its difference between the two counts is printed as the setup a
 # call pays at the default count.
@@ -21,20 +21,31 @@ python=/usr/bin/python3
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# ROUNDS rounds (default 2) of the three, one after another, each rung's
-# best kept: a machine shared with others has slow spells of minutes, and
-# rounds spread each column over them alike.
+# ROUNDS rounds (default 3) of the three, each rung's best kept: a machine
+# shared with others has slow spells of minutes. Each round starts with the
+# next of the three, so that no column always runs at the same point of a
+# round and a spell weighs on the columns alike.
 : > "$work/pywt.txt"
 : > "$work/package.txt"
 : > "$work/vantel.txt"
-for _ in $(seq "${ROUNDS:-2}"); do
+run_pywt() {
   env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" "$here/ladder.py" "$loops" "$min_seconds" >> "$work/pywt.txt"
+}
+run_package() {
   if [ -x "$build/python-venv/bin/python" ]; then
     env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$build/python-venv/bin/python" "$here/ladder_python.py" "$loops" \
       "$min_seconds" >> "$work/package.txt"
   fi
+}
+run_octave() {
   octave-cli --no-gui --no-history -q --eval "addpath('$here'); ladder('$toolbox', $loops, $min_seconds)" 2>/dev/null \
     >> "$work/vantel.txt"
+}
+columns=(run_pywt run_octave run_package)
+for round in $(seq 0 $((${ROUNDS:-3} - 1))); do
+  for k in 0 1 2; do
+    "${columns[$(((round + k) % 3))]}"
+  done
 done
 "$python" - "$work/pywt.txt" "$work/vantel.txt" "$(nproc)" "$work/package.txt" <<'PY'
 import sys
