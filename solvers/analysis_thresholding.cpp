@@ -34,16 +34,25 @@ void nextMomentum(double& t, double& onePlusBeta, double& minusBeta) {
     t = tNext;
 }
 
+// What the dual step takes of the solver's work: the tile, the blocks of the
+// wavelet domain along each dimension, and whether NaN of several bits may
+// meet (DualStep).
+struct StepLayout {
+    OptionalDoubles tile;
+    int blocks[NdimData::MAX_DIMS] = {};
+    bool orderedNaN = true;
+};
+
 // dual = clip[1.0*point - 1.0*dual] (clip[1.0*dual] without point), then,
 // with next given, next = onePlusBeta*dual + minusBeta*prior: one sweep where
 // the views allow it (gathering thresholds in the solver's tile), else the
 // two evaluations.
-void projectAndExtrapolate(const OptionalDoubles& tile, const int (&blocks)[NdimData::MAX_DIMS], NdimData& dual,
-                           const NdimData* point, const NdimData& ts, NdimData* next, const NdimData* prior,
-                           double onePlusBeta, double minusBeta) {
+void projectAndExtrapolate(const StepLayout& layout, NdimData& dual, const NdimData* point, const NdimData& ts,
+                           NdimData* next, const NdimData* prior, double onePlusBeta, double minusBeta) {
     DualStep step = {&dual, point, 1.0,         point ? -1.0 : 1.0, &ts, 1.0, next, prior, onePlusBeta,
-                     minusBeta, tile.data(), tile.capacity()};
-    std::copy(blocks, blocks + NdimData::MAX_DIMS, step.blocks);
+                     minusBeta, layout.tile.data(), layout.tile.capacity()};
+    std::copy(layout.blocks, layout.blocks + NdimData::MAX_DIMS, step.blocks);
+    step.orderedNaN = layout.orderedNaN;
     if (runDualStep(step)) return;
     if (point) {
         (1.0 * *point - 1.0 * dual).LinfProjectTo(dual, ts, 1.0);
@@ -157,14 +166,12 @@ private:
 
 // What one thread needs to solve slices on an object: the previous and the
 // saved dual iterate, one wavelet-domain slice each (a single projection
-// needs neither), and the tile of the dual step. Both iterates are owned
+// needs neither), and what the dual step takes. Both iterates are owned
 // and, in an object that solves many slices, serve all of them.
 struct ThresholdingWork {
     std::unique_ptr<NdimData> previous;
     std::unique_ptr<NdimData> saved;
-    OptionalDoubles tile;
-    // Per dimension, the blocks of the wavelet domain along it (DualStep).
-    int blocks[NdimData::MAX_DIMS] = {};
+    StepLayout step;
 
     // False when an iterate could not be had (reported by the allocation,
     // unless quiet).
@@ -180,9 +187,10 @@ struct ThresholdingWork {
         // step-1 dimension, across the layout of the caller's thresholds,
         // which the dual step gathers in this tile.
         const vectorData<int>& dims = *object.dims;
+        step.tile.allocate(dims.size == 2 ? dualStepTileLength(object.wxSize[dims[1]]) : 0);
         for (int k = 0; k < NdimData::MAX_DIMS; ++k)
-            blocks[k] = object.xSize[k] > 0 ? object.wxSize[k] / object.xSize[k] : 1;
-        tile.allocate(dims.size == 2 ? dualStepTileLength(object.wxSize[dims[1]]) : 0);
+            step.blocks[k] = object.xSize[k] > 0 ? object.wxSize[k] / object.xSize[k] : 1;
+        step.orderedNaN = object.formsNaNInTapOrder();
         return true;
     }
 
@@ -191,6 +199,7 @@ struct ThresholdingWork {
     // rows as one thread does. Without the memory, the one tile (the
     // threads then gather in small tiles on the stack; same values).
     void tileForThreads(int threads) {
+        OptionalDoubles& tile = step.tile;
         const std::size_t one = tile.capacity();
         if (threads < 2 || one == 0 || one > SIZE_MAX / sizeof(double) / static_cast<std::size_t>(threads)) return;
         QuietAllocations quiet;
@@ -206,7 +215,7 @@ struct ThresholdingWork {
 bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimData& y, const NdimData& thresholds,
                 int maxIterations, int i, ThresholdingRecord* record) {
     const vectorData<int>& dims = object.dims();
-    const OptionalDoubles& tile = work.tile;
+    const StepLayout& layout = work.step;
     NdimData xs = x.getSlice(dims, i);
     NdimData ys = y.getSlice(dims, i);
     NdimData u = object.get_current_wx_slice();
@@ -237,9 +246,9 @@ bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimDa
         copyBlock(u, v, n_w);
         nextMomentum(t, onePlusBeta, minusBeta);
         // The projection with the first iteration's extrapolated point.
-        projectAndExtrapolate(tile, work.blocks, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
+        projectAndExtrapolate(layout, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
     } else {
-        projectAndExtrapolate(tile, work.blocks, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
+        projectAndExtrapolate(layout, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
     }
     if (record) record->record(0, u, xs);
     if (iterating) std::swap(dual, prior);
@@ -255,9 +264,9 @@ bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimDa
         if (more) {
             // The projection, then the next iteration's extrapolated point.
             nextMomentum(t, onePlusBeta, minusBeta);
-            projectAndExtrapolate(tile, work.blocks, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
+            projectAndExtrapolate(layout, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
         } else {
-            projectAndExtrapolate(tile, work.blocks, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
+            projectAndExtrapolate(layout, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
         }
         if (record) record->record(iteration, *dual, xs);
         if (more) std::swap(dual, prior);

@@ -39,12 +39,23 @@ struct Weights {
     double scale;
     double fresh;
     double prior;
+    bool ordered;  // the ordered forms of sums and products (DualStep)
 };
 
-// One run of n elements; the bounds have their own step unless CONTIGUOUS.
-template <bool FROM_POINT, bool EXTRAPOLATE, bool CONTIGUOUS>
-void sweepRun(int n, double* dual, const double* point, const double* bounds, Offset boundStep, double* next,
-              const double* prior, const Weights& w) {
+// A sum and a product as the step forms them: in the ordered forms, or
+// plainly, which the compiler may then take several elements at a time.
+template <bool ORDERED>
+inline double sumOf(double a, double b) {
+    return ORDERED ? orderedSum(a, b) : a + b;
+}
+template <bool ORDERED>
+inline double productOf(double a, double b) {
+    return ORDERED ? orderedProduct(a, b) : a * b;
+}
+
+template <bool FROM_POINT, bool EXTRAPOLATE, bool CONTIGUOUS, bool ORDERED>
+void sweepRunOf(int n, double* dual, const double* point, const double* bounds, Offset boundStep, double* next,
+                const double* prior, const Weights& w) {
     const double c0 = w.point;
     const double c1 = w.dual;
     const double scale = w.scale;
@@ -53,18 +64,29 @@ void sweepRun(int n, double* dual, const double* point, const double* bounds, Of
     VANTEL_INDEPENDENT_ITERATIONS
     for (int i = 0; i < n; ++i) {
         double v = 0.0;
-        if (FROM_POINT) v = orderedSum(v, orderedProduct(c0, point[i]));
-        v = orderedSum(v, orderedProduct(c1, dual[i]));
+        if (FROM_POINT) v = sumOf<ORDERED>(v, productOf<ORDERED>(c0, point[i]));
+        v = sumOf<ORDERED>(v, productOf<ORDERED>(c1, dual[i]));
         const double l = bounds[CONTIGUOUS ? i : i * boundStep] * scale;
         const double m = l < v ? l : v;
         const double d = -l > m ? -l : m;
         dual[i] = d;
         if (EXTRAPOLATE) {
             double e = 0.0;
-            e = orderedSum(e, orderedProduct(e0, d));
-            e = orderedSum(e, orderedProduct(e1, prior[i]));
+            e = sumOf<ORDERED>(e, productOf<ORDERED>(e0, d));
+            e = sumOf<ORDERED>(e, productOf<ORDERED>(e1, prior[i]));
             next[i] = e;
         }
+    }
+}
+
+// One run of n elements; the bounds have their own step unless CONTIGUOUS.
+template <bool FROM_POINT, bool EXTRAPOLATE, bool CONTIGUOUS>
+void sweepRun(int n, double* dual, const double* point, const double* bounds, Offset boundStep, double* next,
+              const double* prior, const Weights& w) {
+    if (w.ordered) {
+        sweepRunOf<FROM_POINT, EXTRAPOLATE, CONTIGUOUS, true>(n, dual, point, bounds, boundStep, next, prior, w);
+    } else {
+        sweepRunOf<FROM_POINT, EXTRAPOLATE, CONTIGUOUS, false>(n, dual, point, bounds, boundStep, next, prior, w);
     }
 }
 
@@ -289,7 +311,8 @@ bool runDualStep(const DualStep& s) {
 
     if (shareDualStep(s, outer)) return true;
 
-    const Weights w = {s.pointCoefficient, s.dualCoefficient, s.scale, s.newCoefficient, s.priorCoefficient};
+    const Weights w = {s.pointCoefficient, s.dualCoefficient, s.scale, s.newCoefficient, s.priorCoefficient,
+                       s.orderedNaN};
     if (s.point) {
         if (s.next) {
             sweep<true, true>(s, shape, w);

@@ -41,6 +41,11 @@ struct DualStep {
     // (activePartsOwned, thread_pool.h) each thread takes the same part of
     // every block, the part of the direct domain its passes take.
     int blocks[NdimData::MAX_DIMS] = {};
+    // Sums and products in the ordered forms of core/ordered_nan.h, for
+    // views that may hold NaN of several bits; otherwise plain, with the
+    // same bits wherever every NaN the views hold is the one an invalid
+    // operation forms.
+    bool orderedNaN = true;
 };
 
 // The tile length, in doubles, that serves views whose rows (the extent of

@@ -85,7 +85,8 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
         const int count = extents[0] * extents[1] * extents[2] * extents[3];
         const Form form = forms[i % 5];
         SCOPED_TRACE(testing::Message() << "extents " << extents[0] << "x" << extents[1] << "x" << extents[2] << "x"
-                                        << extents[3] << " form " << i % 5 << " case " << i);
+                                        << extents[3] << " form " << i % 5 << " case " << i << " ordered "
+                                        << ((i / 8) % 2 == 0));
 
         // Thresholds in a random layout, or (every other case with two
         // dimensions) packed in the reverse order of the other views, across
@@ -138,9 +139,12 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
         NdimData q = prior.view();
         NdimData n = next.view();
         NdimData* nextView = form.nextIsPoint ? &p : &n;
-        const DualStep step = {&d,  form.fromPoint ? &p : nullptr, 1.0, form.fromPoint ? -1.0 : 1.0, &ts, 1.0,
-                               form.extrapolate ? nextView : nullptr, form.extrapolate ? &q : nullptr, e0, e1,
-                               tileLength == 0 ? nullptr : tile.data(), tileLength};
+        DualStep step = {&d,  form.fromPoint ? &p : nullptr, 1.0, form.fromPoint ? -1.0 : 1.0, &ts, 1.0,
+                         form.extrapolate ? nextView : nullptr, form.extrapolate ? &q : nullptr, e0, e1,
+                         tileLength == 0 ? nullptr : tile.data(), tileLength};
+        // Plain sums serve views where no two NaN of other bits meet, as
+        // here: every NaN is in one operand, or formed by Inf - Inf.
+        step.orderedNaN = (i / 8) % 2 == 0;
         ASSERT_TRUE(runDualStep(step));
 
         NdimData dp = dualPlain.view();
