@@ -133,6 +133,11 @@ ThreadLease::ThreadLease(int count, Loop loop, void* context) {
         while (static_cast<int>(threads_.size()) < count) {
             std::unique_ptr<ParkedThread> made(new ParkedThread);
             made->thread = std::thread(parkedMain, park, made.get());
+#if defined(__linux__)
+            // Named here as well, so that the name is there once the lease
+            // is made, whenever the thread itself first runs.
+            pthread_setname_np(made->thread.native_handle(), PARKED_THREAD_NAME);
+#endif
             threads_.push_back(made.get());
             park->threads.push_back(std::move(made));
         }

@@ -37,6 +37,19 @@ int namedThreads() {
     return count;
 }
 
+// namedThreads() once it is `expected`, or after two seconds: a joined
+// thread leaves the process's list of threads a moment after its join
+// returns (its exit ends after it wakes the joiner).
+int namedThreadsSettledAt(int expected) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int count = namedThreads();
+    while (count != expected && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = namedThreads();
+    }
+    return count;
+}
+
 int chunksRun(ThreadPool& pool, int chunks) {
     std::atomic<int> runs(0);
     pool.forEach(chunks, [&](int, int) { ++runs; });
@@ -45,14 +58,14 @@ int chunksRun(ThreadPool& pool, int chunks) {
 
 TEST(ParkedThreads, ASecondPoolStartsNoThreadAndTheyEndOnRequest) {
     endParkedThreads();
-    ASSERT_EQ(namedThreads(), 0);
+    ASSERT_EQ(namedThreadsSettledAt(0), 0);
     {
         ThreadPool first(4);
         ASSERT_EQ(first.size(), 4);
         EXPECT_EQ(chunksRun(first, 100), 100);
     }
     EXPECT_EQ(parkedThreadCount(), 3);
-    EXPECT_EQ(namedThreads(), 3);
+    EXPECT_EQ(namedThreadsSettledAt(3), 3);
     for (int call = 0; call < 50; ++call) {
         ThreadPool again(call % 2 == 0 ? 4 : 3);
         EXPECT_EQ(chunksRun(again, 20), 20);
@@ -67,7 +80,7 @@ TEST(ParkedThreads, ASecondPoolStartsNoThreadAndTheyEndOnRequest) {
     EXPECT_EQ(parkedThreadCount(), 4);
     endParkedThreads();
     EXPECT_EQ(parkedThreadCount(), 0);
-    EXPECT_EQ(namedThreads(), 0) << "a thread of the library was left after the end";
+    EXPECT_EQ(namedThreadsSettledAt(0), 0) << "a thread of the library was left after the end";
     ThreadPool afresh(3);
     EXPECT_EQ(afresh.size(), 3);
     EXPECT_EQ(chunksRun(afresh, 9), 9);
@@ -93,7 +106,7 @@ TEST(ParkedThreads, APoolGivenBackServesTheNextOperationOfItsCount) {
     }
     EXPECT_EQ(parkedThreadCount(), started) << "a pool of a smaller count started threads";
     endParkedThreads();
-    EXPECT_EQ(namedThreads(), 0) << "the kept pool's threads were left after the end";
+    EXPECT_EQ(namedThreadsSettledAt(0), 0) << "the kept pool's threads were left after the end";
     TakenPool afresh(ThreadPool::take(3));
     EXPECT_EQ(chunksRun(*afresh, 9), 9);
 }
@@ -153,7 +166,7 @@ TEST(ParkedThreads, AForkedChildBuildsItsOwnThreads) {
             if (own.size() != 3) code = 2;
             if (chunksRun(own, 50) != 50) code = 3;
         }
-        if (code == 0 && namedThreads() != 2) code = 1;
+        if (code == 0 && namedThreadsSettledAt(2) != 2) code = 1;
         _exit(code);
     }
     int status = 0;

@@ -52,7 +52,13 @@ function clear_and_call(way)
   call();
   eval([way ';']);
   way = evalin('caller', 'ways{k}');
+  % A joined thread leaves /proc a moment after its join returns.
   left = library_threads();
+  waited = tic;
+  while ~isempty(left) && toc(waited) < 2
+    pause(0.001);
+    left = library_threads();
+  end
   % In Octave 'clear mex' names no module (its way is 'clear functions'):
   % the threads may stay, the bits must.
   if ~isempty(left) && ~strcmp(way, 'clear mex')
