@@ -192,11 +192,7 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
             evaluateCombination(numTerms, coefficients, operandPointers, targetPart,
                                 store == STORE_CLIPPED ? &thresholdPart : nullptr, scale, store);
         };
-        if (owned) {
-            pool->forEachOwned(parts, sweepPart, threads);
-        } else {
-            pool->forEach(parts, sweepPart, threads);
-        }
+        pool->forEach(parts, sweepPart, threads, owned);
         return true;
     }
 

@@ -46,9 +46,6 @@ struct Park {
 };
 
 void parkedMain(Park* park, ParkedThread* self) {
-#if defined(__linux__)
-    pthread_setname_np(pthread_self(), PARKED_THREAD_NAME);
-#endif
     std::unique_lock<std::mutex> lock(park->mutex);
     for (;;) {
         self->wake.wait(lock, [&] { return self->quit || self->loop != nullptr; });
@@ -134,8 +131,8 @@ ThreadLease::ThreadLease(int count, Loop loop, void* context) {
             std::unique_ptr<ParkedThread> made(new ParkedThread);
             made->thread = std::thread(parkedMain, park, made.get());
 #if defined(__linux__)
-            // Named here as well, so that the name is there once the lease
-            // is made, whenever the thread itself first runs.
+            // Named by the thread that starts it, so that the name is there
+            // once the lease is made, whenever the thread itself first runs.
             pthread_setname_np(made->thread.native_handle(), PARKED_THREAD_NAME);
 #endif
             threads_.push_back(made.get());

@@ -46,7 +46,7 @@ const int SHARED_WORKERS_MINIMUM = 3;
 // goes over the same arrays, in slices up to this many wavelet-domain
 // doubles: each step parts the slice alike, block by block of the wavelet
 // domain, and every thread keeps its parts from one step and one iteration
-// to the next (owned parts, ThreadPool::forEachOwned), so that its share
+// to the next (owned parts, ThreadPool::run), so that its share
 // stays in its own caches. In larger slices a thread's share does not fit
 // them, and parts taken as threads come free balance threads the system
 // runs late better. Cases: threads/thresholding 128x128 [1 2],

@@ -94,14 +94,8 @@ public:
 
     // run() with a callable f(chunk, worker).
     template <class F>
-    void forEach(int chunks, F&& f, int maxWorkers = 1 << 30) {
-        run(chunks, &ThreadPool::callThrough<typename std::remove_reference<F>::type>, &f, maxWorkers);
-    }
-
-    // run() with owned chunks: forEach(chunks, f, maxWorkers) with `owned`.
-    template <class F>
-    void forEachOwned(int chunks, F&& f, int maxWorkers = 1 << 30) {
-        run(chunks, &ThreadPool::callThrough<typename std::remove_reference<F>::type>, &f, maxWorkers, true);
+    void forEach(int chunks, F&& f, int maxWorkers = 1 << 30, bool owned = false) {
+        run(chunks, &ThreadPool::callThrough<typename std::remove_reference<F>::type>, &f, maxWorkers, owned);
     }
 
     // The most chunks an owned task offers by owner (one bit each).
@@ -194,7 +188,7 @@ ThreadPool* activePool();
 int activeThreadCount();
 
 // True where the steps inside the scope part their data alike, each part
-// owned by one thread (ThreadPool::forEachOwned), in place of parts taken as
+// owned by one thread (ThreadPool::run with `owned`), in place of parts taken as
 // threads come free.
 bool activePartsOwned();
 

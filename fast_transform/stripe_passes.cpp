@@ -116,11 +116,7 @@ void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
         stripesOf(partStart(n1, part, parts), partStart(n1, part + 1, parts),
                   worker == 0 ? mine : workers->scratch[worker]);
     };
-    if (owned) {
-        pool->forEachOwned(parts, part, threads);
-    } else {
-        pool->forEach(parts, part, threads);
-    }
+    pool->forEach(parts, part, threads, owned);
 }
 
 }  // namespace

@@ -248,11 +248,7 @@ bool shareDualStep(const DualStep& s, int outer) {
         p.tileLength = tileShare;
         runDualStep(p);  // on this thread: no pool is active inside a chunk
     };
-    if (ownedFits) {
-        pool->forEachOwned(parts, step, threads);
-    } else {
-        pool->forEach(parts, step, threads);
-    }
+    pool->forEach(parts, step, threads, ownedFits);
     return true;
 }
 

@@ -44,11 +44,7 @@ TEST(ThreadPool, RunsEveryChunkOnceAtEveryThreadCount) {
                     if (worker < 0 || worker >= pool.size()) ++badWorker;
                     ++runs[static_cast<size_t>(c)];
                 };
-                if (owned) {
-                    pool.forEachOwned(chunks, chunk);
-                } else {
-                    pool.forEach(chunks, chunk);
-                }
+                pool.forEach(chunks, chunk, 1 << 30, owned);
                 for (int c = 0; c < chunks; ++c)
                     EXPECT_EQ(runs[static_cast<size_t>(c)], 1) << threads << " " << owned << " " << c;
                 EXPECT_EQ(badWorker, 0);
@@ -73,12 +69,12 @@ TEST(ThreadPool, OwnedChunksRunOnTheirOwners) {
         for (int round = 0; round < 20; ++round) {
             std::vector<int> ranOn(static_cast<size_t>(c.chunks), -1);
             std::atomic<int> started(0);
-            pool.forEachOwned(c.chunks, [&](int chunk, int worker) {
+            pool.forEach(c.chunks, [&](int chunk, int worker) {
                 ranOn[static_cast<size_t>(chunk)] = worker;
                 if (++started <= owners) {
                     while (started < owners) std::this_thread::yield();
                 }
-            }, c.maxWorkers);
+            }, c.maxWorkers, true);
             for (int k = 0; k < c.chunks; ++k)
                 EXPECT_EQ(ranOn[static_cast<size_t>(k)], k % owners) << c.threads << " " << c.chunks << " " << k;
         }
