@@ -16,6 +16,7 @@
 #include "../core/parked_threads.h"
 #include "../core/ndim_data_operations.h"
 #include "../core/thread_policy.h"
+#include "../core/work_bounds.h"
 #include "dual_step.h"
 #include "solver_diagnostics.h"
 #include "solver_preconditions.h"
@@ -164,6 +165,17 @@ private:
     AsideRun pending_;
 };
 
+// True where the caller's thresholds run across the rows of the wavelet
+// buffer: their step along its step-1 dimension is not 1.
+bool thresholdsRunAcross(const Vantel& object, const NdimData& thresholds) {
+    const int* sizes = object.get_internal_wx_size();
+    const int* steps = object.get_internal_wx_steps();
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
+        if (sizes[k] > 1 && steps[k] == 1) return thresholds.steps[k] != 1;
+    }
+    return false;
+}
+
 // What one thread needs to solve slices on an object: the previous and the
 // saved dual iterate, one wavelet-domain slice each (a single projection
 // needs neither), and what the dual step takes. Both iterates are owned
@@ -172,10 +184,15 @@ struct ThresholdingWork {
     std::unique_ptr<NdimData> previous;
     std::unique_ptr<NdimData> saved;
     StepLayout step;
+    // Thresholds that run across the wavelet buffer's rows, copied once per
+    // slice into its layout, where a slice is small enough (optional: the
+    // dual step gathers them in the tile every iteration without it).
+    OptionalDoubles laidThresholds;
 
     // False when an iterate could not be had (reported by the allocation,
-    // unless quiet).
-    bool make(Vantel& object, bool iterating) {
+    // unless quiet). across: the thresholds run across the wavelet buffer's
+    // rows (thresholdsRunAcross).
+    bool make(Vantel& object, bool iterating, bool across) {
         if (iterating) {
             // The first that fails stops the other (one message).
             previous.reset(new NdimData(4, object.get_internal_wx_size(), nullptr, object.get_internal_wx_steps()));
@@ -187,7 +204,11 @@ struct ThresholdingWork {
         // step-1 dimension, across the layout of the caller's thresholds,
         // which the dual step gathers in this tile.
         const vectorData<int>& dims = *object.dims;
-        step.tile.allocate(dims.size == 2 ? dualStepTileLength(object.wxSize[dims[1]]) : 0);
+        const int sliceElements = object.get_current_wx_slice().numel;
+        if (iterating && across && static_cast<std::size_t>(sliceElements) <= WORK_BLOCK_DOUBLES_MAXIMUM)
+            laidThresholds.allocate(static_cast<std::size_t>(sliceElements));
+        const bool gathers = dims.size == 2 && laidThresholds.capacity() == 0;
+        step.tile.allocate(gathers ? dualStepTileLength(object.wxSize[dims[1]]) : 0);
         for (int k = 0; k < NdimData::MAX_DIMS; ++k)
             step.blocks[k] = object.xSize[k] > 0 ? object.wxSize[k] / object.xSize[k] : 1;
         step.orderedNaN = object.formsNaNInTapOrder();
@@ -221,6 +242,17 @@ bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimDa
     NdimData u = object.get_current_wx_slice();
     const int n_w = u.numel;
     const NdimData ts = thresholds.getSlice(dims, i);
+    // The bounds of the projections: the slice's thresholds, or their copy
+    // in the wavelet buffer's layout.
+    NdimData laid;
+    const NdimData* bounds = &ts;
+    if (work.laidThresholds.capacity() >= static_cast<std::size_t>(n_w)) {
+        laid = NdimData::borrow(work.laidThresholds.data(), u.numDims, u.sizes, u.steps);
+        DualStep copy = {&laid, nullptr, 1.0, 1.0, &ts, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0};
+        std::copy(layout.blocks, layout.blocks + NdimData::MAX_DIMS, copy.blocks);
+        copy.copyThresholds = true;
+        if (runDualStep(copy)) bounds = &laid;
+    }
     NdimData v;
     NdimData z;
 
@@ -246,9 +278,9 @@ bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimDa
         copyBlock(u, v, n_w);
         nextMomentum(t, onePlusBeta, minusBeta);
         // The projection with the first iteration's extrapolated point.
-        projectAndExtrapolate(layout, u, nullptr, ts, point, prior, onePlusBeta, minusBeta);
+        projectAndExtrapolate(layout, u, nullptr, *bounds, point, prior, onePlusBeta, minusBeta);
     } else {
-        projectAndExtrapolate(layout, u, nullptr, ts, nullptr, nullptr, 0.0, 0.0);
+        projectAndExtrapolate(layout, u, nullptr, *bounds, nullptr, nullptr, 0.0, 0.0);
     }
     if (record) record->record(0, u, xs);
     if (iterating) std::swap(dual, prior);
@@ -264,9 +296,9 @@ bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimDa
         if (more) {
             // The projection, then the next iteration's extrapolated point.
             nextMomentum(t, onePlusBeta, minusBeta);
-            projectAndExtrapolate(layout, *dual, point, ts, point, prior, onePlusBeta, minusBeta);
+            projectAndExtrapolate(layout, *dual, point, *bounds, point, prior, onePlusBeta, minusBeta);
         } else {
-            projectAndExtrapolate(layout, *dual, point, ts, nullptr, nullptr, 0.0, 0.0);
+            projectAndExtrapolate(layout, *dual, point, *bounds, nullptr, nullptr, 0.0, 0.0);
         }
         if (record) record->record(iteration, *dual, xs);
         if (more) std::swap(dual, prior);
@@ -294,8 +326,9 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
 
     const bool iterating = maxIterations > 1;
     ThresholdingWork work;
+    const bool across = thresholdsRunAcross(*this, thresholds);
     // Reported by the allocation; y is not touched.
-    if (!work.make(*this, iterating)) return NO_WORK_MEMORY;
+    if (!work.make(*this, iterating, across)) return NO_WORK_MEMORY;
     std::unique_ptr<ThresholdingRecord> record;
     if (diagnostics != nullptr) {
         record.reset(new ThresholdingRecord(*this, 0, *diagnostics));
@@ -312,7 +345,7 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
     const long long waveElements = static_cast<long long>(get_current_wx_slice().numel) * numSlices;
     int workers = prepareSolverWorkers(waveElements, false, [&](SliceWorker&) {
         std::unique_ptr<ThresholdingWork> made(new (std::nothrow) ThresholdingWork);
-        if (!made || !made->make(*this, iterating)) return false;
+        if (!made || !made->make(*this, iterating, across)) return false;
         if (record) {
             const int index = static_cast<int>(workerWork.size()) + 1;
             std::unique_ptr<ThresholdingRecord> own(new (std::nothrow)

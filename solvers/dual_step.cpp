@@ -177,6 +177,34 @@ void sweep(const DualStep& s, const Shape& shape, const Weights& w) {
     }
 }
 
+// The thresholds copied into dual's layout. Thresholds running across the
+// rows are copied in squares of LINE rows and LINE columns, each square
+// reading LINE runs of a column and writing LINE runs of a row, so that
+// every line read or written is whole, whatever the rows' length.
+void copyThresholds(const DualStep& s, const Shape& shape) {
+    double* laid = s.dual->data;
+    const double* bounds = s.thresholds->data;
+    const int n = shape.length;
+    if (shape.along == 1 || shape.rows == 1 || shape.across != 1) {
+        for (int r = 0; r < shape.rows; ++r) {
+            double* row = laid + static_cast<Offset>(r) * n;
+            const double* rowBounds = bounds + r * shape.across;
+            for (int i = 0; i < n; ++i) row[i] = rowBounds[i * shape.along];
+        }
+        return;
+    }
+    for (int r0 = 0; r0 < shape.rows; r0 += LINE) {
+        const int rowEnd = minimum(r0 + LINE, shape.rows);
+        for (int i0 = 0; i0 < n; i0 += LINE) {
+            const int columnEnd = minimum(i0 + LINE, n);
+            for (int r = r0; r < rowEnd; ++r) {
+                double* row = laid + static_cast<Offset>(r) * n;
+                for (int i = i0; i < columnEnd; ++i) row[i] = bounds[i * shape.along + r];
+            }
+        }
+    }
+}
+
 bool sameSizes(const NdimData& a, const NdimData& b) {
     for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
         if (a.sizes[k] != b.sizes[k]) return false;
@@ -268,6 +296,7 @@ bool runDualStep(const DualStep& s) {
     int count = 0;
     packed[count++] = s.dual;
     if (s.point) packed[count++] = s.point;
+    if (s.copyThresholds && (s.point || s.next)) return false;
     if (s.next) {
         if (!s.prior) return false;
         packed[count++] = s.next;
@@ -306,6 +335,10 @@ bool runDualStep(const DualStep& s) {
     }
 
     if (shareDualStep(s, outer)) return true;
+    if (s.copyThresholds) {
+        copyThresholds(s, shape);
+        return true;
+    }
 
     const Weights w = {s.pointCoefficient, s.dualCoefficient, s.scale, s.newCoefficient, s.priorCoefficient,
                        s.orderedNaN};

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "core/ndim_data_operations.h"
+#include "core/thread_pool.h"
 #include "straightforward_engine.h"
 #include "support/strided_arrays.h"
 #include "solvers/dual_step.h"
@@ -174,6 +176,67 @@ TEST(DualStep, OneSweepGivesTheBitsOfTheProjectionAndTheExtrapolation) {
         }
         EXPECT_EQ(std::count(tile.begin() + tileLength, tile.end(), unused), static_cast<std::ptrdiff_t>(guard));
     }
+}
+
+// Element (i0, i1, i2, i3) of a view, as bits.
+std::uint64_t bitsAt(const NdimData& v, const int at[4]) {
+    std::uint64_t bits;
+    const double* element = v.data + at[0] * v.steps[0] + at[1] * v.steps[1] + at[2] * v.steps[2] + at[3] * v.steps[3];
+    std::memcpy(&bits, element, sizeof bits);
+    return bits;
+}
+
+TEST(DualStep, TheThresholdsCopyKeepsEveryBitInTheLayoutOfTheDual) {
+    std::mt19937_64 random(77);
+    ThreadPool pool(4);
+    for (int i = 0; i < 48; ++i) {
+        int extents[4] = {1, 1, 1, 1};
+        const int first = uniformInt(random, 0, 3);
+        const int second = (first + uniformInt(random, 1, 3)) % 4;
+        extents[first] = uniformInt(random, 1, 70);
+        extents[second] = uniformInt(random, 2, 300);
+        const std::vector<int> order = i % 2 == 0 ? std::vector<int>{first, second} : std::vector<int>{second, first};
+        const int count = extents[0] * extents[1] * extents[2] * extents[3];
+        // Thresholds across the rows (packed in the reverse order), or in a
+        // random layout; NaN of both signs and a payload, both zeros.
+        std::vector<double> bounds = valuesWithZeros(count, random);
+        std::uint64_t payload = 0x7ff4000000000abcULL;
+        for (int k = 0; k < count; k += 7) std::memcpy(&bounds[static_cast<std::size_t>(k)], &payload, sizeof payload);
+        if (count > 3) bounds[3] = -std::numeric_limits<double>::quiet_NaN();
+        PackedBuffer acrossThresholds(extents, std::vector<int>(order.rbegin(), order.rend()), bounds);
+        StridedArray strided(4, extents, random, -333.0);
+        strided.setDense(bounds);
+        const NdimData ts = i % 4 < 2 ? acrossThresholds.view() : strided.view();
+        PackedBuffer laid(extents, order, std::vector<double>(count, 1.0e300));
+        NdimData l = laid.view();
+        DualStep copy = {&l, nullptr, 1.0, 1.0, &ts, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0};
+        copy.copyThresholds = true;
+        // On one thread, or in parts on a pool (owned, block by block).
+        const int threads = 1 + i % 3 * 2;
+        const ActivePoolScope scope(threads == 1 ? nullptr : &pool, threads, i % 6 >= 3);
+        if (i % 6 >= 3) copy.blocks[order.front()] = extents[order.front()] % 2 == 0 ? 2 : 1;
+        SCOPED_TRACE(testing::Message() << "case " << i << " threads " << threads);
+        ASSERT_TRUE(runDualStep(copy));
+        int at[4];
+        for (at[3] = 0; at[3] < extents[3]; ++at[3])
+            for (at[2] = 0; at[2] < extents[2]; ++at[2])
+                for (at[1] = 0; at[1] < extents[1]; ++at[1])
+                    for (at[0] = 0; at[0] < extents[0]; ++at[0]) ASSERT_EQ(bitsAt(l, at), bitsAt(ts, at));
+        EXPECT_TRUE(strided.paddingIntact());
+    }
+    // A copy takes no point and no extrapolation.
+    std::vector<double> values(6, 0.5);
+    std::vector<double> limits(6, 0.25);
+    const int sizes[4] = {6, 1, 1, 1};
+    const int steps[4] = {1, 6, 6, 6};
+    NdimData v = NdimData::borrow(values.data(), 4, sizes, steps);
+    NdimData t = NdimData::borrow(limits.data(), 4, sizes, steps);
+    std::vector<double> others(6, 0.5);
+    NdimData o = NdimData::borrow(others.data(), 4, sizes, steps);
+    DualStep withPoint = {&v, &o, 1.0, -1.0, &t, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0};
+    withPoint.copyThresholds = true;
+    EXPECT_FALSE(runDualStep(withPoint));
+    EXPECT_EQ(values, std::vector<double>(6, 0.5));
 }
 
 TEST(DualStep, ViewsOutsideItsShapeAreLeftToTheEvaluatorsUntouched) {
