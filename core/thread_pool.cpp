@@ -27,6 +27,12 @@ thread_local bool insideChunk_ = false;
 // and a thread that is still looking takes the next one at once, where
 // waking a sleeping thread costs tens of microseconds.
 const std::chrono::microseconds LOOK_OUT(50);
+// While an owned task a thread has run out of chunks of still runs on
+// others, it keeps looking, for up to this long: the next task follows that
+// one's end, and a thread asleep by then wakes late for it, so that the
+// parts it owns wait or go to threads that have parts of their own. (A task
+// of claimed parts needs no late thread: the others take its share.)
+const std::chrono::microseconds LOOK_OUT_WHILE_RUNNING(1000);
 
 // One step of a thread that looks out: it tells the core it waits, without
 // leaving it to the system.
@@ -40,16 +46,23 @@ inline void relax() {
 #endif
 }
 
-// Relaxes until done() or the look-out time has passed; done()'s last value.
-template <class Done>
-bool lookOut(Done done) {
+// Relaxes until done(), or until LOOK_OUT has passed since running() was
+// last seen true (for at most LOOK_OUT_WHILE_RUNNING); done()'s last value.
+template <class Done, class Running>
+bool lookOut(Done done, Running running) {
     const auto start = std::chrono::steady_clock::now();
+    auto since = start;
     for (;;) {
         for (int i = 0; i < 32; ++i) {
             if (done()) return true;
             relax();
         }
-        if (std::chrono::steady_clock::now() - start >= LOOK_OUT) return done();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start < LOOK_OUT_WHILE_RUNNING && running()) {
+            since = now;
+        } else if (now - since >= LOOK_OUT) {
+            return done();
+        }
     }
 }
 
@@ -212,7 +225,8 @@ void ThreadPool::close() {
     }
 }
 
-void ThreadPool::drain(int worker) {
+bool ThreadPool::drain(int worker) {
+    bool owned = false;
     HeldMessages held = {&mutex_, &held_, 0};
     const bool outer = !insideChunk_;
     insideChunk_ = true;
@@ -230,7 +244,8 @@ void ThreadPool::drain(int worker) {
         }
         if (!taken) break;
         const int claims = claimsOf(w);
-        const int first = owners_ > 0 ? takeOwned(worker) : nextOf(w) * chunksPerClaim_;
+        owned = owners_ > 0;
+        const int first = owned ? takeOwned(worker) : nextOf(w) * chunksPerClaim_;
         const int last = std::min(first + chunksPerClaim_, chunks_);
         bool threw = false;
         for (int chunk = first; chunk < last && !threw; ++chunk) {
@@ -254,6 +269,7 @@ void ThreadPool::drain(int worker) {
     }
     setConsoleHold(nullptr, nullptr);
     if (outer) insideChunk_ = false;
+    return owned;
 }
 
 int ThreadPool::takeOwned(int worker) {
@@ -288,20 +304,33 @@ void ThreadPool::workerLoop(int worker) {
     // Generation 0 is the constructed pool's: a worker that starts late
     // still finds the first task open.
     Word seen = 0;
+    // The generation of the last task this worker took part in (none yet),
+    // and whether it took a chunk of it as an owned task.
+    Word joined = ~Word(0);
+    bool joinedOwned = false;
     // A new task this worker may take part in; the generation is seen
     // either way.
     const auto called = [&](Word w) {
         if (generationOf(w) == seen) return false;
         seen = generationOf(w);
-        return openTo(w, worker);
+        if (!openTo(w, worker)) return false;
+        joined = seen;
+        return true;
     };
     for (;;) {
         // Operations hand out tasks back to back: a worker looks for the
         // next one for a short while before it sleeps, which spares the
         // calling thread the wake-up of a sleeping thread.
+        // The owned task this worker last took part in still has claims
+        // running. (In a task of claimed parts, others take a late
+        // thread's share.)
+        const auto running = [&] {
+            const Word w = claim_.load(std::memory_order_acquire);
+            return joinedOwned && generationOf(w) == joined && done_.load(std::memory_order_acquire) < claimsOf(w);
+        };
         bool found = lookOut([&] {
             return quit_.load(std::memory_order_relaxed) || called(claim_.load(std::memory_order_acquire));
-        });
+        }, running);
         if (!found) {
             std::unique_lock<std::mutex> lock(mutex_);
             asleep_[worker].store(true, std::memory_order_seq_cst);
@@ -315,7 +344,7 @@ void ThreadPool::workerLoop(int worker) {
         // The calling thread does not wait for this worker, only for the
         // claims taken: a worker the system runs late takes no chunk of a
         // task the others have finished.
-        drain(worker);
+        joinedOwned = drain(worker);
     }
 }
 
@@ -359,12 +388,13 @@ void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers, bool 
     const Word before = claim_.load(std::memory_order_relaxed);
     claim_.store(wordOf(generationOf(before) + 1, helpers + 1, claims, 0), std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) wake(helpers);
+    const bool ownedTask = owners_ > 0;
     drain(0);
     // No claim is left to take (or the run stopped): the run is over once
     // the claims taken are done. Closing it lets no late worker take another.
     close();
     const auto over = [&] { return done_.load(std::memory_order_seq_cst) == claims; };
-    if (!lookOut(over)) {
+    if (!lookOut(over, [&] { return ownedTask && !over(); })) {
         std::unique_lock<std::mutex> lock(mutex_);
         callerAsleep_.store(true, std::memory_order_seq_cst);
         while (!over()) allDone_.wait(lock);

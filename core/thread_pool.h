@@ -114,8 +114,8 @@ private:
     static void workerMain(void* pool, int worker);
     void workerLoop(int worker);
     // Takes and runs chunks of the task in claim_ until none is left for
-    // this worker.
-    void drain(int worker);
+    // this worker; true when the last chunk it took was of an owned task.
+    bool drain(int worker);
     // Ends the taking of chunks of the current task (no further claim
     // succeeds) and counts the chunks never taken as done.
     void close();

@@ -1,6 +1,7 @@
 // Threads kept between operations: a second pool starts no thread, the
 // threads carry the library's name, they end on request and at the next
-// lease start afresh, and a child made by fork() builds its own.
+// lease start afresh, they block once no task comes, and a child made by
+// fork() builds its own.
 #include <gtest/gtest.h>
 
 #include "core/parked_threads.h"
@@ -47,6 +48,30 @@ int namedThreadsSettledAt(int expected) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         count = namedThreads();
     }
+    return count;
+}
+
+// Threads of the library's name that are not asleep (state other than S),
+// or -1 where /proc cannot tell.
+int namedThreadsAwake() {
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != PARKED_THREAD_NAME) continue;
+        std::ifstream stat(task + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t end = line.rfind(')');
+        if (end == std::string::npos || end + 2 >= line.size()) continue;  // gone meanwhile
+        if (line[end + 2] != 'S') ++count;
+    }
+    closedir(tasks);
     return count;
 }
 
@@ -109,6 +134,28 @@ TEST(ParkedThreads, APoolGivenBackServesTheNextOperationOfItsCount) {
     EXPECT_EQ(namedThreadsSettledAt(0), 0) << "the kept pool's threads were left after the end";
     TakenPool afresh(ThreadPool::take(3));
     EXPECT_EQ(chunksRun(*afresh, 9), 9);
+}
+
+TEST(ParkedThreads, ThreadsSleepOnceNoTaskComes) {
+    // Tasks whose one part takes long: the threads done with theirs look
+    // out for a while, then block.
+    ThreadPool pool(4);
+    ASSERT_EQ(pool.size(), 4);
+    for (bool owned : {true, false}) {
+        std::atomic<int> runs(0);
+        pool.forEach(8, [&](int chunk, int) {
+            if (chunk == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ++runs;
+        }, 1 << 30, owned);
+        EXPECT_EQ(runs, 8);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int awake = namedThreadsAwake();
+        while (awake > 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            awake = namedThreadsAwake();
+        }
+        EXPECT_EQ(awake, 0) << "threads still running two seconds after a task, owned " << owned;
+    }
 }
 
 struct AsideWork {
