@@ -13,7 +13,8 @@
 // where there is no mask), at least 1. A pool starts at most MAX_THREADS.
 // A module call (callThreadCount) runs at most at the cores of the mask:
 // more threads than cores only wait for each other, and every thread stays
-// parked between calls.
+// parked between calls; at the default count, a large one at most at the
+// cores not busy (BUSY_MACHINE_ELEMENTS_MINIMUM).
 const char* const THREAD_COUNT_VARIABLE = "VANTEL_NUM_THREADS";
 // A value of the variable above this is no count but a typing slip; it
 // also keeps the reading of its digits inside the int range.
@@ -21,6 +22,15 @@ const long long THREAD_COUNT_TEXT_MAXIMUM = 1 << 20;
 // Bounds the workers' buffers whatever is asked for; far above the cores of
 // any machine the library serves. Case: threads/*/default.
 const int MAX_THREADS = 256;
+// A module call at the default count (no request, no variable) on arrays
+// of at least this many elements takes no more threads than the cores not
+// running other threads as it starts, and at least one (callThreadCount):
+// processes that share the machine then split its cores, instead of each
+// running a thread on every core, where they only wait for each other and
+// evict each other's caches. Smaller calls do not ask: asking (a read of
+// /proc/loadavg) costs more than their threads could lose. Case:
+// bench/processes.sh.
+const long long BUSY_MACHINE_ELEMENTS_MINIMUM = 1 << 20;
 
 // Chunks of slices among workers (the transform driver, both solvers):
 // arrays below this many doubles (both domains together) stay on the

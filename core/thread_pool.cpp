@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -10,7 +11,9 @@
 #include "interruption.h"
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -21,6 +24,11 @@ thread_local ThreadPool* activePool_ = nullptr;
 thread_local int activeThreads_ = 0;
 thread_local bool activeOwned_ = false;
 thread_local bool insideChunk_ = false;
+
+// Workers of this library's pools that are not asleep: running chunks or
+// looking out for the next task. They are among the threads the machine
+// runs, but not busy with other work (callThreadCount).
+std::atomic<int> awakeWorkers(0);
 
 // How long a thread looks for the next task, or the calling thread for the
 // end of one, before it sleeps: tasks of one operation come back to back,
@@ -118,6 +126,29 @@ int coresAvailable() {
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+// The threads of the machine running or waiting to run, the calling
+// thread included (the fourth field of /proc/loadavg, "running/total");
+// 1 where that cannot be read.
+int runnableThreads() {
+#if defined(__linux__)
+    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    char text[128];
+    const ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (length <= 0) return 1;
+    text[length] = '\0';
+    const char* slash = std::strchr(text, '/');
+    if (slash == nullptr) return 1;
+    const char* digits = slash;
+    while (digits > text && digits[-1] >= '0' && digits[-1] <= '9') --digits;
+    const long running = std::strtol(digits, nullptr, 10);
+    return running >= 1 && running < (1L << 30) ? static_cast<int>(running) : 1;
+#else
+    return 1;
+#endif
+}
+
 }  // namespace
 
 int threadCountFromText(const char* text) {
@@ -157,12 +188,19 @@ int workersForWork(int threads, long long work, long long perWorker) {
 
 int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
 
-int callThreadCount(int requested) {
+int callThreadCount(int requested, long long elements) {
     // The mask is asked once: a call of a small array costs a few
     // microseconds, and each asking is a system call.
     const int cores = coresAvailable();
-    const int count = requested > 0 ? requested : environmentCountOr(cores);
-    return count < cores ? count : cores;
+    const int fromEnvironment = requested > 0 ? 0 : threadCountFromText(std::getenv(THREAD_COUNT_VARIABLE));
+    int count = requested > 0 ? requested : fromEnvironment > 0 ? fromEnvironment : cores;
+    if (count > cores) count = cores;
+    if (requested <= 0 && fromEnvironment <= 0 && elements >= BUSY_MACHINE_ELEMENTS_MINIMUM) {
+        const int busy = runnableThreads() - 1 - awakeWorkers.load(std::memory_order_relaxed);
+        const int idle = busy > 0 ? cores - busy : cores;
+        count = std::max(1, std::min(count, idle));
+    }
+    return count;
 }
 
 ThreadPool::ThreadPool(int threads)
@@ -301,6 +339,7 @@ int ThreadPool::takeOwned(int worker) {
 }
 
 void ThreadPool::workerLoop(int worker) {
+    awakeWorkers.fetch_add(1, std::memory_order_relaxed);
     // Generation 0 is the constructed pool's: a worker that starts late
     // still finds the first task open.
     Word seen = 0;
@@ -335,12 +374,17 @@ void ThreadPool::workerLoop(int worker) {
             std::unique_lock<std::mutex> lock(mutex_);
             asleep_[worker].store(true, std::memory_order_seq_cst);
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            awakeWorkers.fetch_sub(1, std::memory_order_relaxed);
             while (!quit_.load(std::memory_order_seq_cst) && !called(claim_.load(std::memory_order_seq_cst)))
                 wakeUp_[worker].wait(lock);
+            awakeWorkers.fetch_add(1, std::memory_order_relaxed);
             sleepers_.fetch_sub(1, std::memory_order_relaxed);
             asleep_[worker].store(false, std::memory_order_relaxed);
         }
-        if (quit_.load(std::memory_order_acquire)) return;
+        if (quit_.load(std::memory_order_acquire)) {
+            awakeWorkers.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
         // The calling thread does not wait for this worker, only for the
         // claims taken: a worker the system runs late takes no chunk of a
         // task the others have finished.

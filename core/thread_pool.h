@@ -33,9 +33,13 @@ int defaultThreadCount();
 // The count for a request: 0 (or less) means the default.
 int threadCountFor(int requested);
 
-// The count for a module call: as threadCountFor, but at most the cores
-// this process may run on (the library's own tests ask for any count).
-int callThreadCount(int requested);
+// The count for a module call on arrays of up to `elements` elements: as
+// threadCountFor, but at most the cores this process may run on (the
+// library's own tests ask for any count); at the default count, from
+// BUSY_MACHINE_ELEMENTS_MINIMUM elements on, at most the cores that no
+// other thread of the machine is running on or waiting for, besides the
+// calling thread and the library's own threads that wait for a task.
+int callThreadCount(int requested, long long elements = 0);
 
 // The count an environment value gives: a positive integer written in
 // decimal digits alone, or 0 (not usable).

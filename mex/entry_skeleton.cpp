@@ -1,5 +1,7 @@
 #include "entry_skeleton.h"
 
+#include <algorithm>
+
 #include "bridge.h"
 #include "core/console.h"
 #include "core/thread_pool.h"
@@ -56,7 +58,9 @@ void runEntry(const EntryDefinition& entry, int nlhs, HostArray** plhs, int nrhs
     bool memoryRanOut = options.outOfMemory;
 
     Vantel vantel(*options.dims, *options.qmf, options.L, options.isometric != 0);
-    vantel.setThreads(callThreadCount(options.threads));
+    long long largest = 0;
+    for (int i = 0; i < entry.arrayCount; ++i) largest = std::max(largest, static_cast<long long>(call.arrays[i].numel));
+    vantel.setThreads(callThreadCount(options.threads, largest));
     call.vantel = &vantel;
     if (!isRefused(first) && options.valid && sizeObject(entry, call)) memoryRanOut = true;
 

@@ -306,6 +306,40 @@ TEST(ThreadCount, TheDefaultFollowsTheAffinityMask) {
     EXPECT_EQ(asked, 7);
     EXPECT_EQ(fromVariable, 1);
 }
+
+TEST(ThreadCount, ALargeCallAtTheDefaultTakesTheCoresOtherThreadsLeave) {
+    ScopedEnvironment variable("VANTEL_NUM_THREADS", nullptr);
+    const int cores = defaultThreadCount();
+    const long long large = BUSY_MACHINE_ELEMENTS_MINIMUM;
+    // With a thread running on every core besides this one's, a large call
+    // at the default count takes one thread; a smaller one, a request and
+    // the variable do not look.
+    std::atomic<bool> stop(false);
+    std::atomic<int> started(0);
+    std::vector<std::thread> busy;
+    for (int k = 0; k < cores; ++k) {
+        busy.emplace_back([&] {
+            ++started;
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    while (started < cores) std::this_thread::yield();
+    const int largeCall = callThreadCount(0, large);
+    const int smallCall = callThreadCount(0, large - 1);
+    const int requested = callThreadCount(2, large);
+    int fromVariable = 0;
+    {
+        ScopedEnvironment two("VANTEL_NUM_THREADS", "2");
+        fromVariable = callThreadCount(0, large);
+    }
+    stop = true;
+    for (std::thread& t : busy) t.join();
+    EXPECT_EQ(largeCall, 1);
+    EXPECT_EQ(smallCall, cores);
+    EXPECT_EQ(requested, std::min(2, cores));
+    EXPECT_EQ(fromVariable, std::min(2, cores));
+}
 #endif
 
 }  // namespace
