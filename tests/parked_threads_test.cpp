@@ -22,20 +22,28 @@
 
 namespace {
 
+// Calls f(task folder) for every thread of this process that carries the
+// library's name; false where /proc cannot be read.
+template <class F>
+bool forEachNamedThread(F f) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return false;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == PARKED_THREAD_NAME) f(task);
+    }
+    closedir(tasks);
+    return true;
+}
+
 // Threads of this process that carry the library's name.
 int namedThreads() {
     int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return -1;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name == PARKED_THREAD_NAME) ++count;
-    }
-    closedir(tasks);
-    return count;
+    return forEachNamedThread([&](const std::string&) { ++count; }) ? count : -1;
 }
 
 // namedThreads() once it is `expected`, or after two seconds: a joined
@@ -55,24 +63,15 @@ int namedThreadsSettledAt(int expected) {
 // or -1 where /proc cannot tell.
 int namedThreadsAwake() {
     int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return -1;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.') continue;
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
-        std::ifstream comm(task + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name != PARKED_THREAD_NAME) continue;
+    const bool read = forEachNamedThread([&](const std::string& task) {
         std::ifstream stat(task + "/stat");
         std::string line;
         std::getline(stat, line);
         const std::size_t end = line.rfind(')');
-        if (end == std::string::npos || end + 2 >= line.size()) continue;  // gone meanwhile
-        if (line[end + 2] != 'S') ++count;
-    }
-    closedir(tasks);
-    return count;
+        // A thread gone meanwhile leaves no line.
+        if (end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'S') ++count;
+    });
+    return read ? count : -1;
 }
 
 int chunksRun(ThreadPool& pool, int chunks) {
