@@ -23,12 +23,13 @@ const long long THREAD_COUNT_TEXT_MAXIMUM = 1 << 20;
 // any machine the library serves. Case: threads/*/default.
 const int MAX_THREADS = 256;
 // A module call at the default count (no request, no variable) on arrays
-// of at least this many elements takes no more threads than the cores not
-// running other threads as it starts, and at least one (callThreadCount):
-// processes that share the machine then split its cores, instead of each
-// running a thread on every core, where they only wait for each other and
-// evict each other's caches. Smaller calls do not ask: asking (a read of
-// /proc/loadavg) costs more than their threads could lose. Case:
+// of at least this many elements takes no more threads than the cores that
+// the running threads of other processes leave as it starts, and at least
+// one (callThreadCount): processes that share the machine then split its
+// cores, instead of each running a thread on every core, where they only
+// wait for each other and evict each other's caches. Smaller calls do not
+// ask: asking (a read of /proc/loadavg, and of /proc/self/task where the
+// machine looks busy) costs more than their threads could lose. Case:
 // bench/processes.sh.
 const long long BUSY_MACHINE_ELEMENTS_MINIMUM = 1 << 20;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include "interruption.h"
 
 #if defined(__linux__)
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
@@ -149,6 +151,7 @@ int runnableThreads() {
 #endif
 }
 
+
 }  // namespace
 
 int threadCountFromText(const char* text) {
@@ -186,6 +189,34 @@ int workersForWork(int threads, long long work, long long perWorker) {
     return useful < threads ? static_cast<int>(useful) : threads;
 }
 
+int runnableThreadsOfThisProcess() {
+#if defined(__linux__)
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    int count = 0;
+    char path[64];
+    char text[256];
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        if (std::snprintf(path, sizeof path, "/proc/self/task/%.20s/stat", entry->d_name) >= static_cast<int>(sizeof path))
+            continue;
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;  // ended meanwhile
+        const ssize_t length = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (length <= 0) continue;
+        text[length] = '\0';
+        // "tid (name) S ...": the state follows the last parenthesis.
+        const char* end = std::strrchr(text, ')');
+        if (end != nullptr && end[1] == ' ' && end[2] == 'R') ++count;
+    }
+    closedir(tasks);
+    return count;
+#else
+    return -1;
+#endif
+}
+
 int threadCountFor(int requested) { return requested > 0 ? requested : defaultThreadCount(); }
 
 int callThreadCount(int requested, long long elements) {
@@ -196,7 +227,14 @@ int callThreadCount(int requested, long long elements) {
     int count = requested > 0 ? requested : fromEnvironment > 0 ? fromEnvironment : cores;
     if (count > cores) count = cores;
     if (requested <= 0 && fromEnvironment <= 0 && elements >= BUSY_MACHINE_ELEMENTS_MINIMUM) {
-        const int busy = runnableThreads() - 1 - awakeWorkers.load(std::memory_order_relaxed);
+        const int running = runnableThreads();
+        // Most often nothing else runs but the library's own waiting
+        // workers; only then is this process's share left to count.
+        int busy = running - 1 - awakeWorkers.load(std::memory_order_relaxed);
+        if (busy > 0) {
+            const int own = runnableThreadsOfThisProcess();
+            busy = own >= 1 ? running - own : busy;
+        }
         const int idle = busy > 0 ? cores - busy : cores;
         count = std::max(1, std::min(count, idle));
     }

@@ -36,10 +36,16 @@ int threadCountFor(int requested);
 // The count for a module call on arrays of up to `elements` elements: as
 // threadCountFor, but at most the cores this process may run on (the
 // library's own tests ask for any count); at the default count, from
-// BUSY_MACHINE_ELEMENTS_MINIMUM elements on, at most the cores that no
-// other thread of the machine is running on or waiting for, besides the
-// calling thread and the library's own threads that wait for a task.
+// BUSY_MACHINE_ELEMENTS_MINIMUM elements on, at most the cores that the
+// threads of other processes leave (those running or waiting to run).
 int callThreadCount(int requested, long long elements = 0);
+
+// The threads of this process running or waiting to run (state R in
+// /proc/self/task), the calling thread included; -1 where that cannot be
+// read. The machine's count of running threads includes them: the
+// library's threads looking out for a task, a BLAS's threads spinning after
+// a product.
+int runnableThreadsOfThisProcess();
 
 // The count an environment value gives: a positive integer written in
 // decimal digits alone, or 0 (not usable).

@@ -6,6 +6,9 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -307,25 +310,46 @@ TEST(ThreadCount, TheDefaultFollowsTheAffinityMask) {
     EXPECT_EQ(fromVariable, 1);
 }
 
-TEST(ThreadCount, ALargeCallAtTheDefaultTakesTheCoresOtherThreadsLeave) {
+TEST(ThreadCount, ALargeCallAtTheDefaultTakesTheCoresOtherProcessesLeave) {
     ScopedEnvironment variable("VANTEL_NUM_THREADS", nullptr);
     const int cores = defaultThreadCount();
     const long long large = BUSY_MACHINE_ELEMENTS_MINIMUM;
-    // With a thread running on every core besides this one's, a large call
-    // at the default count takes one thread; a smaller one, a request and
-    // the variable do not look.
+    // Threads of this process spinning on every core (a BLAS after a
+    // product) are counted as its own, which a large call leaves aside.
     std::atomic<bool> stop(false);
     std::atomic<int> started(0);
-    std::vector<std::thread> busy;
+    std::vector<std::thread> own;
     for (int k = 0; k < cores; ++k) {
-        busy.emplace_back([&] {
+        own.emplace_back([&] {
             ++started;
             while (!stop.load(std::memory_order_relaxed)) {
             }
         });
     }
     while (started < cores) std::this_thread::yield();
-    const int largeCall = callThreadCount(0, large);
+    const int ownRunning = runnableThreadsOfThisProcess();
+    stop = true;
+    for (std::thread& t : own) t.join();
+    // Processes running on every core: a large call at the default count
+    // takes one thread; a smaller call, a request and the variable do not
+    // look. The children only spin (no thread is started in them).
+    std::vector<pid_t> children;
+    for (int k = 0; k < cores; ++k) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            for (;;) {
+            }
+        }
+        children.push_back(child);
+    }
+    // Each child is running once its state says so.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int largeCall = callThreadCount(0, large);
+    while (largeCall != 1 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        largeCall = callThreadCount(0, large);
+    }
     const int smallCall = callThreadCount(0, large - 1);
     const int requested = callThreadCount(2, large);
     int fromVariable = 0;
@@ -333,8 +357,11 @@ TEST(ThreadCount, ALargeCallAtTheDefaultTakesTheCoresOtherThreadsLeave) {
         ScopedEnvironment two("VANTEL_NUM_THREADS", "2");
         fromVariable = callThreadCount(0, large);
     }
-    stop = true;
-    for (std::thread& t : busy) t.join();
+    for (pid_t child : children) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    EXPECT_GE(ownRunning, cores + 1) << "this process's spinning threads were not all counted as its own";
     EXPECT_EQ(largeCall, 1);
     EXPECT_EQ(smallCall, cores);
     EXPECT_EQ(requested, std::min(2, cores));

@@ -18,9 +18,9 @@
 %                 process may run on, or the value of the environment
 %                 variable VANTEL_NUM_THREADS when it holds a positive
 %                 integer; without the variable, a call on an array of
-%                 2^20 elements or more takes at most the cores that no
-%                 other running thread of the machine holds as it
-%                 starts; 1: the calling thread alone; a count above the
+%                 2^20 elements or more takes at most the cores that
+%                 other processes' running threads leave as it starts;
+%                 1: the calling thread alone; a count above the
 %                 cores this process may run on runs at that number of
 %                 cores). Results and messages are the same, bit for
 %                 bit, at every count. The threads of a call stay,
