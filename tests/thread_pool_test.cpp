@@ -7,6 +7,7 @@
 #if defined(__linux__)
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -336,10 +337,16 @@ TEST(ThreadCount, ALargeCallAtTheDefaultTakesTheCoresOtherProcessesLeave) {
     std::vector<pid_t> children;
     for (int k = 0; k < cores; ++k) {
         const pid_t child = fork();
-        ASSERT_NE(child, -1);
+        if (child == -1) {
+            ADD_FAILURE() << "fork failed";
+            break;
+        }
         if (child == 0) {
-            for (;;) {
-            }
+            // Ended with the test's process whatever happens to it. The
+            // steps are volatile: a loop without any could be taken away.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            volatile unsigned long steps = 0;
+            for (;;) steps = steps + 1;
         }
         children.push_back(child);
     }
@@ -358,6 +365,7 @@ TEST(ThreadCount, ALargeCallAtTheDefaultTakesTheCoresOtherProcessesLeave) {
         fromVariable = callThreadCount(0, large);
     }
     for (pid_t child : children) {
+        if (child <= 0) continue;  // never the process group
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
     }
