@@ -57,7 +57,18 @@ function interrupted_calls(c)
   rounds = 4;
   toolbox = fileparts(which('vantel'));
   octave = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
+  % At the default count, a large call takes the cores other processes
+  % leave as it starts, so its count (and the memory its threads' allocators
+  % keep) moves with the machine's load: the child runs at the count the
+  % default is on a quiet machine.
+  pinned = isempty(getenv('VANTEL_NUM_THREADS'));
+  if pinned
+    setenv('VANTEL_NUM_THREADS', sprintf('%d', nproc()));
+  end
   [in, out, pid] = popen2(octave, {'--norc', '--no-history', '--quiet', '--interactive', '--no-line-editing'});
+  if pinned
+    unsetenv('VANTEL_NUM_THREADS');
+  end
   session = onCleanup(@() end_session(in, out, pid));
   send(in, sprintf('addpath(''%s''); %s disp(''ready'');', toolbox, c.setup));
   wait_for(out, 'ready', 60);
