@@ -450,7 +450,27 @@ public:
         });
     }
 
-    void start(const NdimData& S0) { copyBlock(S0, *previous_, S0.numel); }
+    // S0 kept for the first change, and the thresholds laid out source by
+    // source in the coefficients' layout where that memory can be had
+    // (optional: the prior reads the caller's thresholds where they lie,
+    // each element of a source on a cache line of its own when sources
+    // interleave).
+    void start(const NdimData& S0) {
+        copyBlock(S0, *previous_, S0.numel);
+        const NdimData w = coefficients_->getSlice(*object_.dims, 0);
+        const vectorData<int>& dims = *object_.dims;
+        const NdimData ts = thresholds_.getSlice(dims, 0);
+        bool sameLayout = true;
+        for (int k = 0; k < NdimData::MAX_DIMS; ++k) sameLayout &= w.sizes[k] == 1 || w.steps[k] == ts.steps[k];
+        if (sameLayout) return;
+        const int n = object_.numSlices;
+        laidThresholds_.allocate(static_cast<std::size_t>(n) * static_cast<std::size_t>(w.numel));
+        if (laidThresholds_.capacity() == 0) return;
+        for (int i = 0; i < n; ++i) {
+            NdimData laid = laidThresholdsOf(i, w);
+            copyElements(thresholds_.getSlice(dims, i), laid);
+        }
+    }
 
     // Waits for the sums of the last record, when they were handed aside.
     void settle() { pending_.wait(); }
@@ -512,9 +532,18 @@ private:
         const int n = object_.numSlices;
         NdimData si = current.getSlice(dims, i);
         worker.transformSlice(si, w, 1);
-        sliceParts_->data[i] = weightedAbsoluteSum(w, thresholds_.getSlice(dims, i));
-        sliceParts_->data[n + i] = innerProduct(si, AtY_.getSlice(dims, i));
-        for (int j = i; j < n; ++j) products_->data[i + j * n] = innerProduct(si, current.getSlice(dims, j));
+        if (laidThresholds_.capacity() > 0) {
+            sliceParts_->data[i] = weightedAbsoluteSum(w, laidThresholdsOf(i, w));
+        } else {
+            sliceParts_->data[i] = weightedAbsoluteSum(w, thresholds_.getSlice(dims, i));
+        }
+        sliceInnerProducts(current, AtY_, dims, i, products_->data, sliceParts_->data[n + i]);
+    }
+
+    // Source i's thresholds laid out as its coefficients w.
+    NdimData laidThresholdsOf(int i, const NdimData& w) const {
+        double* start = laidThresholds_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(w.numel);
+        return NdimData::borrow(start, w.numDims, w.sizes, w.steps);
     }
 
     Vantel& object_;
@@ -529,6 +558,7 @@ private:
     std::unique_ptr<NdimData> products_;      // inner products of sources i <= j, at (i, j)
     std::unique_ptr<NdimData> sliceParts_;    // per source: prior, then linear term
     std::vector<std::unique_ptr<NdimData>> extraCoefficients_;  // of workers 1, 2, ...
+    OptionalDoubles laidThresholds_;  // source by source, as coefficients_
     int workers_ = 1;
     bool failed_ = false;
     int k_ = 0;

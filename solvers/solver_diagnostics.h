@@ -61,4 +61,16 @@ double innerProduct(const NdimData& a, const NdimData& b);
 // infinite threshold on a coefficient held at 0 costs nothing).
 double weightedAbsoluteSum(const NdimData& values, const NdimData& weights);
 
+// The inner products of slice `row` of a with its slices j >= row, into
+// products[row + j * n] (n slices), and with slice `row` of b (of the same
+// extents), into linear: each the sum innerProduct forms, to the bit. The
+// slices of a must share their steps; up to 16 of them are read in one walk,
+// so that slices whose elements share cache lines are not read apart.
+void sliceInnerProducts(const NdimData& a, const NdimData& b, const vectorData<int>& dims, int row,
+                        double* products, double& linear);
+
+// Every element of from into the same position of to (of the same extents),
+// bits as they are.
+void copyElements(const NdimData& from, NdimData& to);
+
 #endif
