@@ -98,11 +98,17 @@ def test_other_python_threads_run_while_the_engine_computes():
 
 def test_ctrl_c_raises_keyboard_interrupt_and_the_next_call_works():
     x, t = _long_thresholding()
-    timer = threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT))
-    timer.start()
-    with pytest.raises(KeyboardInterrupt):
-        vantel.thresholding(x, t, max_iterations=100000)
-    timer.join()
+    # A shell starts a background job with SIGINT ignored, and Python then
+    # leaves it so: Ctrl-C's own handler is put back for the test.
+    kept = signal.signal(signal.SIGINT, signal.default_int_handler)
+    try:
+        timer = threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT))
+        timer.start()
+        with pytest.raises(KeyboardInterrupt):
+            vantel.thresholding(x, t, max_iterations=100000)
+        timer.join()
+    finally:
+        signal.signal(signal.SIGINT, kept)
     small = data((4, 64))
     assert vantel.transform(vantel.transform(small, 1), -1).shape == (4, 64)
 
