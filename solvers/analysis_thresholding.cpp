@@ -248,10 +248,7 @@ bool solveSlice(SliceWorker& object, ThresholdingWork& work, NdimData& x, NdimDa
     const NdimData* bounds = &ts;
     if (work.laidThresholds.capacity() >= static_cast<std::size_t>(n_w)) {
         laid = NdimData::borrow(work.laidThresholds.data(), u.numDims, u.sizes, u.steps);
-        DualStep copy = {&laid, nullptr, 1.0, 1.0, &ts, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0};
-        std::copy(layout.blocks, layout.blocks + NdimData::MAX_DIMS, copy.blocks);
-        copy.copyThresholds = true;
-        if (runDualStep(copy)) bounds = &laid;
+        if (copyThresholdsForSteps(laid, ts, layout.blocks)) bounds = &laid;
     }
     NdimData v;
     NdimData z;

@@ -233,11 +233,13 @@ bool packedDims(const NdimData& view, int& inner, int& outer) {
     return outer < 0 || view.steps[outer] == view.sizes[inner];
 }
 
-// With an active pool, the rows of a large sweep in parts (sharedParts),
-// each thread with its own share of the tile; every element gets the values
-// of the whole sweep. With owned parts, every block of the rows is parted
-// alike, one part per thread, as the passes part the direct domain.
-bool shareDualStep(const DualStep& s, int outer) {
+// With an active pool, the rows of a large sweep in parts (sharedParts):
+// part(first, count, worker) for rows first to first + count - 1 of the
+// views, on the pool's threads. With owned parts, every block of the rows
+// is parted alike, one part per thread, as the passes part the direct
+// domain. False, running nothing, where the rows stay whole.
+template <class Part>
+bool shareRows(const DualStep& s, int outer, Part part) {
     ThreadPool* pool = activePool();
     const NdimData& dual = *s.dual;
     if (pool == nullptr || outer < 0) return false;
@@ -250,11 +252,23 @@ bool shareDualStep(const DualStep& s, int outer) {
     const bool ownedFits = owned && rows % blocks == 0 && blocks * threads <= rows &&
                            blocks * threads <= ThreadPool::OWNED_CHUNKS_MAXIMUM;
     if (ownedFits) parts = blocks * threads;
+    pool->forEach(
+        parts,
+        [&](int index, int worker) {
+            const int first = partStart(rows, index, parts);
+            part(first, partStart(rows, index + 1, parts) - first, worker);
+        },
+        threads, ownedFits);
+    return true;
+}
+
+// The step in parts of rows, each thread with its own share of the tile;
+// every element gets the values of the whole sweep.
+bool shareDualStep(const DualStep& s, int outer) {
+    const int threads = activeThreadCount();
     const std::size_t tileShare = s.tile != nullptr ? s.tileLength / static_cast<std::size_t>(threads) : 0;
-    auto step = [&](int part, int worker) {
-        const int first = partStart(rows, part, parts);
-        const int count = partStart(rows, part + 1, parts) - first;
-        NdimData dualPart = viewPart(dual, outer, first, count);
+    return shareRows(s, outer, [&](int first, int count, int worker) {
+        NdimData dualPart = viewPart(*s.dual, outer, first, count);
         NdimData pointPart, nextPart, priorPart;
         const NdimData thresholdPart = viewPart(*s.thresholds, outer, first, count);
         DualStep p = s;
@@ -275,28 +289,17 @@ bool shareDualStep(const DualStep& s, int outer) {
         p.tile = tileShare > 0 ? s.tile + tileShare * static_cast<std::size_t>(worker) : nullptr;
         p.tileLength = tileShare;
         runDualStep(p);  // on this thread: no pool is active inside a chunk
-    };
-    pool->forEach(parts, step, threads, ownedFits);
-    return true;
+    });
 }
 
-}  // namespace
-
-std::size_t dualStepTileLength(int rowLength) {
-    if (rowLength < 1) return 0;
-    const std::size_t stride = static_cast<std::size_t>(rowLength) + ROW_PADDING;
-    // Compared before multiplying: a 32-bit size_t would wrap.
-    if (stride <= WORK_BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS) return BLOCK_ROWS * stride;
-    return stride <= WORK_BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS_MINIMUM ? BLOCK_ROWS_MINIMUM * stride : 0;
-}
-
-bool runDualStep(const DualStep& s) {
+// The shape of the slice a step serves, with its outer dimension (-1 for
+// none); false where the views do not have it (see runDualStep).
+bool stepShape(const DualStep& s, Shape& shape, int& outer) {
     const NdimData& dual = *s.dual;
     const NdimData* packed[4];
     int count = 0;
     packed[count++] = s.dual;
     if (s.point) packed[count++] = s.point;
-    if (s.copyThresholds && (s.point || s.next)) return false;
     if (s.next) {
         if (!s.prior) return false;
         packed[count++] = s.next;
@@ -305,9 +308,9 @@ bool runDualStep(const DualStep& s) {
     if (dual.numDims <= 0 || dual.numel <= 0) return false;
 
     int inner = 0;
-    int outer = -1;
+    outer = -1;
     if (!packedDims(dual, inner, outer)) return false;
-    Shape shape = {dual.sizes[inner], 1, s.thresholds->steps[inner], 0};
+    shape = {dual.sizes[inner], 1, s.thresholds->steps[inner], 0};
     if (outer >= 0) {
         shape.rows = dual.sizes[outer];
         shape.across = s.thresholds->steps[outer];
@@ -333,12 +336,24 @@ bool runDualStep(const DualStep& s) {
         const bool written = packed[v] == s.dual || packed[v] == s.next;
         if (written && rangesOverlap(range, thresholdRange)) return false;
     }
+    return true;
+}
 
+}  // namespace
+
+std::size_t dualStepTileLength(int rowLength) {
+    if (rowLength < 1) return 0;
+    const std::size_t stride = static_cast<std::size_t>(rowLength) + ROW_PADDING;
+    // Compared before multiplying: a 32-bit size_t would wrap.
+    if (stride <= WORK_BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS) return BLOCK_ROWS * stride;
+    return stride <= WORK_BLOCK_DOUBLES_MAXIMUM / BLOCK_ROWS_MINIMUM ? BLOCK_ROWS_MINIMUM * stride : 0;
+}
+
+bool runDualStep(const DualStep& s) {
+    Shape shape;
+    int outer;
+    if (!stepShape(s, shape, outer)) return false;
     if (shareDualStep(s, outer)) return true;
-    if (s.copyThresholds) {
-        copyThresholds(s, shape);
-        return true;
-    }
 
     const Weights w = {s.pointCoefficient, s.dualCoefficient, s.scale, s.newCoefficient, s.priorCoefficient,
                        s.orderedNaN};
@@ -353,5 +368,25 @@ bool runDualStep(const DualStep& s) {
     } else {
         sweep<false, false>(s, shape, w);
     }
+    return true;
+}
+
+bool copyThresholdsForSteps(NdimData& laid, const NdimData& thresholds, const int blocks[NdimData::MAX_DIMS]) {
+    DualStep s = {&laid, nullptr, 1.0, 1.0, &thresholds, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0};
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) s.blocks[k] = blocks[k];
+    Shape shape;
+    int outer;
+    if (!stepShape(s, shape, outer)) return false;
+    const bool parted = shareRows(s, outer, [&](int first, int count, int) {
+        NdimData laidPart = viewPart(laid, outer, first, count);
+        const NdimData thresholdPart = viewPart(thresholds, outer, first, count);
+        DualStep p = s;
+        p.dual = &laidPart;
+        p.thresholds = &thresholdPart;
+        Shape partShape;
+        int partOuter;
+        if (stepShape(p, partShape, partOuter)) copyThresholds(p, partShape);
+    });
+    if (!parted) copyThresholds(s, shape);
     return true;
 }

@@ -46,12 +46,6 @@ struct DualStep {
     // same bits wherever every NaN the views hold is the one an invalid
     // operation forms.
     bool orderedNaN = true;
-    // In place of the step: the thresholds copied into dual (point and next
-    // null), in dual's layout, element for element, parted as the step parts
-    // its views. A solver that sweeps the same thresholds every iteration
-    // then reads them along its rows, and under owned parts each thread's
-    // share of the copy lies where its parts of the steps read it.
-    bool copyThresholds = false;
 };
 
 // The tile length, in doubles, that serves views whose rows (the extent of
@@ -59,11 +53,20 @@ struct DualStep {
 // 8 where 32 would take more than 8 MB, or 0 where 8 would too.
 std::size_t dualStepTileLength(int rowLength);
 
-// Runs the sweep (or the copy) and answers true, or answers false touching nothing when
+// Runs the sweep and answers true, or answers false touching nothing when
 // the views do not have the shape it serves: dual, point, next and prior
 // contiguous with one common layout, at most two dimensions of more than one
 // element, the thresholds of the same sizes in any layout that overlaps none
 // of the written views, and those written views distinct.
 bool runDualStep(const DualStep& step);
+
+// The thresholds copied into laid, element for element in laid's layout,
+// parted as a step over views of that layout is parted (blocks as
+// DualStep::blocks). A solver that sweeps the same thresholds every
+// iteration then reads them along its rows, and under owned parts each
+// thread's share of the copy lies where its parts of the steps read it.
+// False, touching nothing, where laid and the thresholds do not have the
+// shape a step serves.
+bool copyThresholdsForSteps(NdimData& laid, const NdimData& thresholds, const int blocks[NdimData::MAX_DIMS]);
 
 #endif

@@ -209,14 +209,13 @@ TEST(DualStep, TheThresholdsCopyKeepsEveryBitInTheLayoutOfTheDual) {
         const NdimData ts = i % 4 < 2 ? acrossThresholds.view() : strided.view();
         PackedBuffer laid(extents, order, std::vector<double>(count, 1.0e300));
         NdimData l = laid.view();
-        DualStep copy = {&l, nullptr, 1.0, 1.0, &ts, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0};
-        copy.copyThresholds = true;
+        int blocks[4] = {0, 0, 0, 0};
         // On one thread, or in parts on a pool (owned, block by block).
         const int threads = 1 + i % 3 * 2;
         const ActivePoolScope scope(threads == 1 ? nullptr : &pool, threads, i % 6 >= 3);
-        if (i % 6 >= 3) copy.blocks[order.front()] = extents[order.front()] % 2 == 0 ? 2 : 1;
+        if (i % 6 >= 3) blocks[order.front()] = extents[order.front()] % 2 == 0 ? 2 : 1;
         SCOPED_TRACE(testing::Message() << "case " << i << " threads " << threads);
-        ASSERT_TRUE(runDualStep(copy));
+        ASSERT_TRUE(copyThresholdsForSteps(l, ts, blocks));
         int at[4];
         for (at[3] = 0; at[3] < extents[3]; ++at[3])
             for (at[2] = 0; at[2] < extents[2]; ++at[2])
@@ -224,19 +223,16 @@ TEST(DualStep, TheThresholdsCopyKeepsEveryBitInTheLayoutOfTheDual) {
                     for (at[0] = 0; at[0] < extents[0]; ++at[0]) ASSERT_EQ(bitsAt(l, at), bitsAt(ts, at));
         EXPECT_TRUE(strided.paddingIntact());
     }
-    // A copy takes no point and no extrapolation.
-    std::vector<double> values(6, 0.5);
-    std::vector<double> limits(6, 0.25);
-    const int sizes[4] = {6, 1, 1, 1};
-    const int steps[4] = {1, 6, 6, 6};
+    // Three dimensions of more than one element are no step's shape.
+    std::vector<double> values(24, 0.5);
+    std::vector<double> limits(24, 0.25);
+    const int sizes[4] = {2, 3, 4, 1};
+    const int steps[4] = {1, 2, 6, 24};
     NdimData v = NdimData::borrow(values.data(), 4, sizes, steps);
-    NdimData t = NdimData::borrow(limits.data(), 4, sizes, steps);
-    std::vector<double> others(6, 0.5);
-    NdimData o = NdimData::borrow(others.data(), 4, sizes, steps);
-    DualStep withPoint = {&v, &o, 1.0, -1.0, &t, 1.0, nullptr, nullptr, 0.0, 0.0, nullptr, 0};
-    withPoint.copyThresholds = true;
-    EXPECT_FALSE(runDualStep(withPoint));
-    EXPECT_EQ(values, std::vector<double>(6, 0.5));
+    const NdimData t = NdimData::borrow(limits.data(), 4, sizes, steps);
+    const int none[4] = {0, 0, 0, 0};
+    EXPECT_FALSE(copyThresholdsForSteps(v, t, none));
+    EXPECT_EQ(values, std::vector<double>(24, 0.5));
 }
 
 TEST(DualStep, ViewsOutsideItsShapeAreLeftToTheEvaluatorsUntouched) {
