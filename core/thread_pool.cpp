@@ -128,18 +128,27 @@ int coresAvailable() {
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+#if defined(__linux__)
+// The start of a small file of /proc into text (size bytes, ended by a
+// zero); false where it cannot be read, or a thread's file is gone.
+bool readProcText(const char* path, char* text, std::size_t size) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t length = read(fd, text, size - 1);
+    close(fd);
+    if (length <= 0) return false;
+    text[length] = '\0';
+    return true;
+}
+#endif
+
 // The threads of the machine running or waiting to run, the calling
 // thread included (the fourth field of /proc/loadavg, "running/total");
 // 1 where that cannot be read.
 int runnableThreads() {
 #if defined(__linux__)
-    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 1;
     char text[128];
-    const ssize_t length = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (length <= 0) return 1;
-    text[length] = '\0';
+    if (!readProcText("/proc/loadavg", text, sizeof text)) return 1;
     const char* slash = std::strchr(text, '/');
     if (slash == nullptr) return 1;
     const char* digits = slash;
@@ -150,7 +159,6 @@ int runnableThreads() {
     return 1;
 #endif
 }
-
 
 }  // namespace
 
@@ -166,9 +174,12 @@ int threadCountFromText(const char* text) {
 }
 
 namespace {
+// The environment's count, or 0 where it gives none.
+int environmentCount() { return threadCountFromText(std::getenv(THREAD_COUNT_VARIABLE)); }
+
 // The environment's count, or `fallback` where it gives none.
 int environmentCountOr(int fallback) {
-    const int fromEnvironment = threadCountFromText(std::getenv(THREAD_COUNT_VARIABLE));
+    const int fromEnvironment = environmentCount();
     return fromEnvironment > 0 ? fromEnvironment : fallback;
 }
 }  // namespace
@@ -200,12 +211,7 @@ int runnableThreadsOfThisProcess() {
         if (entry->d_name[0] == '.') continue;
         if (std::snprintf(path, sizeof path, "/proc/self/task/%.20s/stat", entry->d_name) >= static_cast<int>(sizeof path))
             continue;
-        const int fd = open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;  // ended meanwhile
-        const ssize_t length = read(fd, text, sizeof text - 1);
-        close(fd);
-        if (length <= 0) continue;
-        text[length] = '\0';
+        if (!readProcText(path, text, sizeof text)) continue;  // ended meanwhile
         // "tid (name) S ...": the state follows the last parenthesis.
         const char* end = std::strrchr(text, ')');
         if (end != nullptr && end[1] == ' ' && end[2] == 'R') ++count;
@@ -223,7 +229,7 @@ int callThreadCount(int requested, long long elements) {
     // The mask is asked once: a call of a small array costs a few
     // microseconds, and each asking is a system call.
     const int cores = coresAvailable();
-    const int fromEnvironment = requested > 0 ? 0 : threadCountFromText(std::getenv(THREAD_COUNT_VARIABLE));
+    const int fromEnvironment = requested > 0 ? 0 : environmentCount();
     int count = requested > 0 ? requested : fromEnvironment > 0 ? fromEnvironment : cores;
     if (count > cores) count = cores;
     if (requested <= 0 && fromEnvironment <= 0 && elements >= BUSY_MACHINE_ELEMENTS_MINIMUM) {

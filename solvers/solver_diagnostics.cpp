@@ -122,18 +122,13 @@ void sliceInnerProducts(const NdimData& a, const NdimData& b, const vectorData<i
             starts[c] = a.getSlice(dims, from + c).data;
             sums[c] = 0.0;
         }
-        if (from == row) {
-            forEachOffsetPair(first, other, [&](std::ptrdiff_t oa, std::ptrdiff_t ob) {
-                const double u = pa[oa];
-                withB = orderedSum(withB, orderedProduct(u, pb[ob]));
-                for (int c = 0; c < width; ++c) sums[c] = orderedSum(sums[c], orderedProduct(u, starts[c][oa]));
-            });
-        } else {
-            forEachOffsetPair(first, other, [&](std::ptrdiff_t oa, std::ptrdiff_t) {
-                const double u = pa[oa];
-                for (int c = 0; c < width; ++c) sums[c] = orderedSum(sums[c], orderedProduct(u, starts[c][oa]));
-            });
-        }
+        // The first walk also forms the product with b.
+        const bool withLinear = from == row;
+        forEachOffsetPair(first, other, [&](std::ptrdiff_t oa, std::ptrdiff_t ob) {
+            const double u = pa[oa];
+            if (withLinear) withB = orderedSum(withB, orderedProduct(u, pb[ob]));
+            for (int c = 0; c < width; ++c) sums[c] = orderedSum(sums[c], orderedProduct(u, starts[c][oa]));
+        });
         for (int c = 0; c < width; ++c) products[row + static_cast<std::ptrdiff_t>(from + c) * n] = sums[c];
     }
     linear = withB;

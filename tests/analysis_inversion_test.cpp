@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/allocation.h"
 #include "support/console_capture.h"
 #include "support/solver_reference.h"
 #include "solvers/solver_constants.h"
@@ -233,6 +235,23 @@ TEST_P(AnalysisInversionShapes, DiagnosticsRecordEachIterationAndChangeNoResult)
             }
         }
     }
+}
+
+// The records are the same bits whether the thresholds could be laid out in
+// the coefficients' layout (optional memory) or are read where they lie.
+TEST_P(AnalysisInversionShapes, DiagnosticsKeepTheirBitsWithoutOptionalMemory) {
+    SolverSetup setup(GetParam(), db2Qmf(), true);
+    const Problem problem = makeProblem(setup, 13u);
+    SolverDiagnostics laid;
+    solve(setup, problem, 4, false, nullptr, &laid);
+    SolverDiagnostics inPlace;
+    failOptionalAllocations(true);
+    solve(setup, problem, 4, false, nullptr, &inPlace);
+    failOptionalAllocations(false);
+    ASSERT_EQ(laid.iterations(), 4);
+    ASSERT_EQ(inPlace.iterations(), 4);
+    EXPECT_EQ(std::memcmp(laid.objective(), inPlace.objective(), 4 * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(laid.relativeChange(), inPlace.relativeChange(), 4 * sizeof(double)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AnalysisInversionShapes, ::testing::ValuesIn(solverShapes()),
