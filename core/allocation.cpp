@@ -50,21 +50,17 @@ void* allocateElements(long long count, size_t elementSize) {
                                static_cast<unsigned long long>(count) <= SIZE_MAX / elementSize;
     void* buffer = nullptr;
     if (representable && !quiet) bytes += count * static_cast<long long>(elementSize);
-    if (!forced && representable) buffer = std::malloc(static_cast<size_t>(count) * elementSize);
-    if (buffer == nullptr) {
-        if (!quiet) reportOutOfMemory(count, elementSize);
-        return nullptr;
-    }
-    adviseHugePages(buffer, static_cast<size_t>(count) * elementSize);
+    if (!forced && representable) buffer = allocatePages(static_cast<size_t>(count) * elementSize);
+    if (buffer == nullptr && !quiet) reportOutOfMemory(count, elementSize);
     return buffer;
 }
 
-void releaseElements(void* buffer) { std::free(buffer); }
+void releaseElements(void* buffer) { releasePages(buffer); }
 
 void* allocateOptionalElements(size_t count, size_t elementSize) {
     const bool representable = count > 0 && elementSize > 0 && count <= SIZE_MAX / elementSize;
     if (failingOptional || !representable) return nullptr;
-    return std::malloc(count * elementSize);
+    return allocatePages(count * elementSize);
 }
 
 void failOptionalAllocations(bool fail) { failingOptional = fail; }

@@ -17,4 +17,31 @@ const std::size_t HUGE_PAGE_ADVICE_MINIMUM = std::size_t(4) << 20;
 // Marks the whole pages inside [buffer, buffer + bytes); buffer may be null.
 void adviseHugePages(void* buffer, std::size_t bytes);
 
+// Buffers the library allocates itself from this many bytes up to
+// HUGE_PAGE_ADVICE_MINIMUM start on a huge-page boundary (malloc's
+// placement leaves at most one whole huge page inside such a buffer, often
+// none), and are rounded up to whole huge pages where that adds at most a
+// third of their bytes: a solver's wavelet-domain arrays of one 128 x 128
+// slice of three scales (1.5 MB each, made at every call) then take one
+// fault each, not 384, where the faults were a large share of a call, the
+// more so with several threads faulting at once. The rounding is memory
+// that nothing touches but that the huge page holds. Case: bench/ladder.sh,
+// thresholding 128x128.
+const std::size_t HUGE_PAGE_PLACEMENT_MINIMUM = std::size_t(3) << 19;
+
+// Placed buffers alive at once; beyond them, large buffers are malloc's.
+const int HUGE_PAGE_PLACED_MAXIMUM = 256;
+
+// Memory for `bytes` (null when there is none), freed by releasePages:
+// placed and marked as above where the kernel offers transparent huge
+// pages (a mapping of its own), otherwise std::malloc's, marked from
+// HUGE_PAGE_ADVICE_MINIMUM on (most of a larger buffer's huge pages lie
+// inside it wherever it starts).
+void* allocatePages(std::size_t bytes);
+void releasePages(void* buffer);
+
+// False where no buffer is ever placed: off Linux, and under
+// AddressSanitizer, whose checks of malloc's memory a mapping would bypass.
+bool buildPlacesPages();
+
 #endif
