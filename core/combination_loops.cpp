@@ -171,7 +171,12 @@ bool evaluateCombination(int numTerms, const double* coefficients, const NdimDat
     const bool owned = activePartsOwned();
     const int minimum = owned ? OWNED_SWEEP_MINIMUM : PARALLEL_SWEEP_MINIMUM;
     const int perThread = owned ? 1 : SWEEP_PARTS_PER_THREAD;
-    const int parts = split >= 0 ? sharedParts(threads, target.numel, minimum, target.sizes[split], perThread) : 1;
+    int parts = split >= 0 ? sharedParts(threads, target.numel, minimum, target.sizes[split], perThread) : 1;
+    // Owned parts are one per thread wherever the sweep is shared at all, as
+    // the passes' and the stripes' are, so that each thread sweeps the part
+    // it wrote; fewer (the minimum above, on a small direct domain) would give
+    // a thread parts other threads wrote.
+    if (owned && parts > 1) parts = ownedParts(threads, target.sizes[split]);
     if (parts > 1) {
         auto sweepPart = [&](int part, int) {
             const int first = partStart(target.sizes[split], part, parts);

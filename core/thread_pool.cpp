@@ -194,6 +194,11 @@ int sharedParts(int threads, long long work, long long minimumPart, long long un
     return parts > 1 ? static_cast<int>(parts) : 1;
 }
 
+int ownedParts(int threads, long long units) {
+    const long long parts = threads < units ? threads : units;
+    return parts > 1 ? static_cast<int>(parts) : 1;
+}
+
 int workersForWork(int threads, long long work, long long perWorker) {
     const long long useful = work / perWorker;
     if (useful < SHARED_WORKERS_MINIMUM || threads < 2) return 1;

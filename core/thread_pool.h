@@ -58,6 +58,10 @@ int threadCountFromText(const char* text);
 // free, so with several parts per thread a thread the system runs late
 // holds up one small part only.
 int sharedParts(int threads, long long work, long long minimumPart, long long units, int perThread);
+// The parts of a step under owned parts (activePartsOwned) that shares at
+// all: one per thread, at most `units`, so that every step of a slice parts
+// it alike whatever its own size.
+int ownedParts(int threads, long long units);
 
 // Of `threads`, how many an operation of `work` doubles takes on: at most
 // one per `perWorker` doubles, and 1 where that makes fewer than

@@ -94,7 +94,8 @@ void forEachStripe(int n0, int n1, const PassScratch& mine, Stripe stripe) {
     // Owned parts: one per thread, each thread's the same at every scale.
     const bool owned = activePartsOwned();
     const int perThread = owned ? 1 : STRIPE_PARTS_PER_THREAD;
-    const int parts = threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, perThread);
+    int parts = threads < 2 ? 1 : sharedParts(threads, outputs, PARALLEL_STRIPES_MINIMUM, n1, perThread);
+    if (owned && parts > 1) parts = ownedParts(threads, n1);
     // Between stripes, on any thread, the scale looks at Ctrl-C: one scale
     // of a large slice is long, the more so where it writes memory that no
     // one has touched before (the caller tells an interrupted scale by

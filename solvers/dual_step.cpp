@@ -246,7 +246,11 @@ bool shareRows(const DualStep& s, int outer, Part part) {
     const int rows = dual.sizes[outer];
     const int threads = activeThreadCount();
     const bool owned = activePartsOwned();
-    int parts = sharedParts(threads, dual.numel, PARALLEL_DUAL_STEP_MINIMUM, rows, SWEEP_PARTS_PER_THREAD);
+    // Under owned parts the arrays are in the threads' caches: shared as a
+    // sweep of the engine is there (OWNED_SWEEP_MINIMUM), so that a slice
+    // whose passes its threads share has its step shared too.
+    const int minimum = owned ? OWNED_SWEEP_MINIMUM : PARALLEL_DUAL_STEP_MINIMUM;
+    int parts = sharedParts(threads, dual.numel, minimum, rows, SWEEP_PARTS_PER_THREAD);
     if (parts < 2) return false;
     const int blocks = s.blocks[outer] > 1 ? s.blocks[outer] : 1;
     const bool ownedFits = owned && rows % blocks == 0 && blocks * threads <= rows &&
