@@ -118,8 +118,8 @@ const int SWEEP_PARTS_PER_THREAD = 4;
 
 // A sweep or a dual step under owned parts (OWNED_SLICE_MAXIMUM), one part
 // per thread of every block: its arrays are in the caches of the slice's
-// threads, not in memory, so sharing it pays at far fewer elements. Case: threads/thresholding 128x128
-// [1 2].
+// threads, not in memory, so sharing it pays at far fewer elements.
+// Case: threads/thresholding 128x128 [1 2].
 const int OWNED_SWEEP_MINIMUM = 1 << 12;
 
 // The one-sweep dual step of the solvers: a sweep like the engine's.
