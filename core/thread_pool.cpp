@@ -257,19 +257,19 @@ ThreadPool::ThreadPool(int threads)
       done_(0), quit_(false), sleepers_(0), callerAsleep_(false), running_(false), stopped_(false), asked_(threads) {
     const int extra = threads > 1 ? std::min(threads, static_cast<int>(WORKER_MASK)) - 1 : 0;
     if (extra <= 0) return;
-    asleep_.reset(new (std::nothrow) std::atomic<bool>[static_cast<std::size_t>(extra) + 1]);
-    wakeUp_.reset(new (std::nothrow) std::condition_variable[static_cast<std::size_t>(extra) + 1]);
-    if (!asleep_ || !wakeUp_) return;
-    for (int w = 0; w <= extra; ++w) asleep_[w].store(false, std::memory_order_relaxed);
+    sleep_.reset(new (std::nothrow) Sleep[static_cast<std::size_t>(extra) + 1]);
+    if (!sleep_) return;
     lease_.reset(new (std::nothrow) ThreadLease(extra, &ThreadPool::workerMain, this));
 }
 
 ThreadPool::~ThreadPool() {
     if (!lease_) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_.store(true, std::memory_order_seq_cst);
-        for (int w = 1; w < size(); ++w) wakeUp_[w].notify_one();
+    quit_.store(true, std::memory_order_seq_cst);
+    for (int w = 1; w < size(); ++w) {
+        // Taken once after the store: a worker that has not yet waited then
+        // sees quit_ before it does.
+        { std::lock_guard<std::mutex> lock(sleep_[w].mutex); }
+        sleep_[w].wakeUp.notify_one();
     }
     // Waits for the workers to leave this pool; they park for the next.
     lease_.reset();
@@ -420,15 +420,16 @@ void ThreadPool::workerLoop(int worker) {
             return quit_.load(std::memory_order_relaxed) || called(claim_.load(std::memory_order_acquire));
         }, running);
         if (!found) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            asleep_[worker].store(true, std::memory_order_seq_cst);
+            Sleep& sleep = sleep_[worker];
+            std::unique_lock<std::mutex> lock(sleep.mutex);
+            sleep.asleep.store(true, std::memory_order_seq_cst);
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             awakeWorkers.fetch_sub(1, std::memory_order_relaxed);
             while (!quit_.load(std::memory_order_seq_cst) && !called(claim_.load(std::memory_order_seq_cst)))
-                wakeUp_[worker].wait(lock);
+                sleep.wakeUp.wait(lock);
             awakeWorkers.fetch_add(1, std::memory_order_relaxed);
             sleepers_.fetch_sub(1, std::memory_order_relaxed);
-            asleep_[worker].store(false, std::memory_order_relaxed);
+            sleep.asleep.store(false, std::memory_order_relaxed);
         }
         if (quit_.load(std::memory_order_acquire)) {
             awakeWorkers.fetch_sub(1, std::memory_order_relaxed);
@@ -442,9 +443,18 @@ void ThreadPool::workerLoop(int worker) {
 }
 
 void ThreadPool::wake(int last) {
-    std::lock_guard<std::mutex> lock(mutex_);
     for (int w = 1; w <= last; ++w) {
-        if (asleep_[w].load(std::memory_order_relaxed)) wakeUp_[w].notify_one();
+        Sleep& sleep = sleep_[w];
+        // Under the worker's lock a worker that sleeps is waiting already;
+        // one that has not locked yet finds the new task when it does. The
+        // wake-up itself goes out after the lock is let go, so that the
+        // worker does not wake only to wait for it.
+        bool asleep;
+        {
+            std::lock_guard<std::mutex> lock(sleep.mutex);
+            asleep = sleep.asleep.load(std::memory_order_relaxed);
+        }
+        if (asleep) sleep.wakeUp.notify_one();
     }
 }
 

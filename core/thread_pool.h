@@ -143,8 +143,8 @@ private:
 
     // Parked threads lent for the pool's life (parked_threads.h).
     std::unique_ptr<ThreadLease> lease_;
-    // Guards the sleeping and waking of threads, the held messages and the
-    // failure; never taken to hand out a chunk.
+    // Guards the calling thread's sleep, the held messages and the failure;
+    // never taken to hand out a chunk.
     std::mutex mutex_;
     // The current task, in one word (thread_pool.cpp): its generation, the
     // workers that may take part, its claims and the next claim. A thread
@@ -166,10 +166,16 @@ private:
     // Chunks of the current task done or never to be taken.
     alignas(64) std::atomic<int> done_;
     std::atomic<bool> quit_;
-    // Per worker: set while it sleeps, with its own wake-up, so that a task
-    // wakes only the workers it uses.
-    alignas(64) std::unique_ptr<std::atomic<bool>[]> asleep_;
-    std::unique_ptr<std::condition_variable[]> wakeUp_;
+    // Per worker, each on lines of its own: whether it sleeps, and its own
+    // lock and wake-up, so that a task wakes only the workers it uses and
+    // the threads it wakes never wait for one another's lock (or the
+    // caller's) on their way back.
+    struct alignas(64) Sleep {
+        std::mutex mutex;
+        std::condition_variable wakeUp;
+        std::atomic<bool> asleep{false};
+    };
+    std::unique_ptr<Sleep[]> sleep_;
     std::atomic<int> sleepers_;
     std::atomic<bool> callerAsleep_;
     std::condition_variable allDone_;
