@@ -47,11 +47,12 @@ const long long PARALLEL_TRANSFORM_MINIMUM = 1 << 16;
 // 256x64 dim 1, thresholding 128x128 [1 2], inversion 4x16384; and
 // threads/thresholding 128x128 [1 2], threads/256x256 dims [1 2].
 const long long WORK_PER_WORKER = 1 << 16;
-// Work worth fewer workers than this stays on the calling thread: two
-// threads gain little at such sizes, and on a machine shared with other
-// work the one that runs late costs a call more than that. Cases: the
-// per-call ladder, vantel 128x128 [1 2].
-const int SHARED_WORKERS_MINIMUM = 3;
+// Work worth fewer workers than this stays on the calling thread: two or
+// three threads gain at most about 1.5 times at such sizes, and on a
+// machine shared with other work (a virtual machine whose cores the host
+// also runs others on) a thread that runs late costs a call more than
+// that. Cases: the per-call ladder, vantel 128x128 [1 2] (3 workers' work).
+const int SHARED_WORKERS_MINIMUM = 4;
 
 // The work inside one slice of an iterative solver, whose every iteration
 // goes over the same arrays, in slices up to this many wavelet-domain
