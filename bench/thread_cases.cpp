@@ -3,8 +3,12 @@
 // input bytes read once and its output bytes written once, shared out among
 // that many threads as evenly as the library shares its work. Also the
 // combination sweep at growing sizes, on the calling thread and shared out,
-// from which the size where threads start to pay is read.
+// from which the size where threads start to pay is read; and the hand-over
+// of three short tasks to threads that look out for them and to threads
+// that have gone to sleep, the cost a call pays when its threads slept
+// since the last.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -198,6 +202,30 @@ void runSweep(benchmark::State& state, int n, int threads) {
     }
 }
 
+// Three tasks of 24 parts, each part about 2.5 us of work on the thread
+// that takes it, as a call of a few scales hands them out. With `pause`,
+// each repetition starts after the calling thread has been busy for 300 us
+// (not timed): longer than the pool's threads look out, so they sleep and
+// the first task wakes them, as a call does whose threads slept since the
+// last call.
+void runHandOvers(benchmark::State& state, int threads, bool pause) {
+    typedef std::chrono::steady_clock Clock;
+    const auto busy = [](double microseconds) {
+        const Clock::time_point start = Clock::now();
+        while (std::chrono::duration<double, std::micro>(Clock::now() - start).count() < microseconds) {
+        }
+    };
+    ThreadPool pool(threadCountFor(threads));
+    for (auto _ : state) {
+        if (pause) {
+            state.PauseTiming();
+            busy(300.0);
+            state.ResumeTiming();
+        }
+        for (int task = 0; task < 3; ++task) pool.forEach(24, [&](int, int) { busy(2.5); });
+    }
+}
+
 }  // namespace
 
 void registerThreadCases(std::vector<ThreadRow>& rows) {
@@ -238,6 +266,21 @@ void registerThreadCases(std::vector<ThreadRow>& rows) {
             const std::string name = "threads/sweep " + std::to_string(n) + "/" + countName(threads);
             benchmark::RegisterBenchmark(name.c_str(), [n, threads](benchmark::State& state) {
                 runSweep(state, n, threads);
+            })->Unit(benchmark::kMicrosecond)->UseRealTime();
+            row.counts.push_back(countName(threads));
+            row.library.push_back(name);
+            row.moveOnce.push_back("");
+        }
+        rows.push_back(row);
+    }
+    for (bool pause : {false, true}) {
+        ThreadRow row;
+        row.label = pause ? "3 tasks, threads asleep" : "3 tasks, threads looking out";
+        for (int threads : COUNTS) {
+            const std::string name = std::string("threads/hand-overs") + (pause ? " after a pause/" : "/") +
+                                     countName(threads);
+            benchmark::RegisterBenchmark(name.c_str(), [threads, pause](benchmark::State& state) {
+                runHandOvers(state, threads, pause);
             })->Unit(benchmark::kMicrosecond)->UseRealTime();
             row.counts.push_back(countName(threads));
             row.library.push_back(name);
