@@ -425,7 +425,14 @@ void ThreadPool::workerLoop(int worker) {
             sleep.asleep.store(true, std::memory_order_seq_cst);
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             awakeWorkers.fetch_sub(1, std::memory_order_relaxed);
-            while (!quit_.load(std::memory_order_seq_cst) && !called(claim_.load(std::memory_order_seq_cst)))
+            // Once: woken (or woken for nothing), the worker looks out
+            // again. A worker that wakes too late for the task that woke it
+            // thus finds the ones after it while it looks out, instead of
+            // sleeping at once and costing each of them a wake-up: the
+            // calling thread spends about 10 us on each on a virtual
+            // machine, long enough for the threads that look out to give
+            // up and sleep too.
+            if (!quit_.load(std::memory_order_seq_cst) && !called(claim_.load(std::memory_order_seq_cst)))
                 sleep.wakeUp.wait(lock);
             awakeWorkers.fetch_add(1, std::memory_order_relaxed);
             sleepers_.fetch_sub(1, std::memory_order_relaxed);
@@ -446,13 +453,15 @@ void ThreadPool::wake(int last) {
     for (int w = 1; w <= last; ++w) {
         Sleep& sleep = sleep_[w];
         // Under the worker's lock a worker that sleeps is waiting already;
-        // one that has not locked yet finds the new task when it does. The
-        // wake-up itself goes out after the lock is let go, so that the
-        // worker does not wake only to wait for it.
+        // one that has not locked yet finds the new task when it does. A
+        // worker is woken once (the next task does not wake it again
+        // before it runs). The wake-up itself goes out after the lock is
+        // let go, so that the worker does not wake only to wait for it.
         bool asleep;
         {
             std::lock_guard<std::mutex> lock(sleep.mutex);
             asleep = sleep.asleep.load(std::memory_order_relaxed);
+            sleep.asleep.store(false, std::memory_order_relaxed);
         }
         if (asleep) sleep.wakeUp.notify_one();
     }

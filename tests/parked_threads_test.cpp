@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,30 @@ TEST(ParkedThreads, ThreadsSleepOnceNoTaskComes) {
         }
         EXPECT_EQ(awake, 0) << "threads still running two seconds after a task, owned " << owned;
     }
+}
+
+TEST(ParkedThreads, TasksBetweenPausesRunEveryChunkOnceAndTheThreadsSleepAfter) {
+    // Pauses from none to longer than the threads look out: they sleep, are
+    // woken, and some wake too late for the task that woke them.
+    ThreadPool pool(7);
+    ASSERT_EQ(pool.size(), 7);
+    const int pauses[] = {0, 20, 60, 150, 400};
+    for (int round = 0; round < 250; ++round) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(pauses[round % 5]);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        std::vector<std::atomic<int>> runs(13);
+        for (auto& r : runs) r = 0;
+        pool.forEach(13, [&](int chunk, int) { ++runs[static_cast<size_t>(chunk)]; }, 1 << 30, round % 2 == 1);
+        for (int c = 0; c < 13; ++c) ASSERT_EQ(runs[static_cast<size_t>(c)], 1) << "round " << round << " chunk " << c;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int awake = namedThreadsAwake();
+    while (awake > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        awake = namedThreadsAwake();
+    }
+    EXPECT_EQ(awake, 0) << "threads still running two seconds after the last task";
 }
 
 struct AsideWork {
