@@ -43,6 +43,9 @@ const std::chrono::microseconds LOOK_OUT(50);
 // parts it owns wait or go to threads that have parts of their own. (A task
 // of claimed parts needs no late thread: the others take its share.)
 const std::chrono::microseconds LOOK_OUT_WHILE_RUNNING(1000);
+// The sleeping workers a task's calling thread wakes itself; the workers
+// it wakes wake the others (ThreadPool::wake).
+const int WAKES_BY_CALLER = 4;
 
 // One step of a thread that looks out: it tells the core it waits, without
 // leaving it to the system.
@@ -254,7 +257,8 @@ int callThreadCount(int requested, long long elements) {
 
 ThreadPool::ThreadPool(int threads)
     : claim_(0), task_(nullptr), context_(nullptr), chunks_(0), chunksPerClaim_(1), owners_(0), untaken_{},
-      done_(0), quit_(false), sleepers_(0), callerAsleep_(false), running_(false), stopped_(false), asked_(threads) {
+      done_(0), quit_(false), sleepers_(0), wakeCursor_(1), wakeLast_(0), callerAsleep_(false), running_(false),
+      stopped_(false), asked_(threads) {
     const int extra = threads > 1 ? std::min(threads, static_cast<int>(WORKER_MASK)) - 1 : 0;
     if (extra <= 0) return;
     sleep_.reset(new (std::nothrow) Sleep[static_cast<std::size_t>(extra) + 1]);
@@ -432,11 +436,19 @@ void ThreadPool::workerLoop(int worker) {
             // calling thread spends about 10 us on each on a virtual
             // machine, long enough for the threads that look out to give
             // up and sleep too.
-            if (!quit_.load(std::memory_order_seq_cst) && !called(claim_.load(std::memory_order_seq_cst)))
+            bool woken = false;
+            if (!quit_.load(std::memory_order_seq_cst) && !called(claim_.load(std::memory_order_seq_cst))) {
                 sleep.wakeUp.wait(lock);
+                // The task it was woken for, when it can still take part.
+                called(claim_.load(std::memory_order_seq_cst));
+                woken = true;
+            }
             awakeWorkers.fetch_add(1, std::memory_order_relaxed);
             sleepers_.fetch_sub(1, std::memory_order_relaxed);
             sleep.asleep.store(false, std::memory_order_relaxed);
+            lock.unlock();
+            // Its share of waking the others.
+            if (woken && !quit_.load(std::memory_order_acquire)) wakeMore(1 << 30);
         }
         if (quit_.load(std::memory_order_acquire)) {
             awakeWorkers.fetch_sub(1, std::memory_order_relaxed);
@@ -449,22 +461,40 @@ void ThreadPool::workerLoop(int worker) {
     }
 }
 
-void ThreadPool::wake(int last) {
-    for (int w = 1; w <= last; ++w) {
-        Sleep& sleep = sleep_[w];
-        // Under the worker's lock a worker that sleeps is waiting already;
-        // one that has not locked yet finds the new task when it does. A
-        // worker is woken once (the next task does not wake it again
-        // before it runs). The wake-up itself goes out after the lock is
-        // let go, so that the worker does not wake only to wait for it.
-        bool asleep;
-        {
-            std::lock_guard<std::mutex> lock(sleep.mutex);
-            asleep = sleep.asleep.load(std::memory_order_relaxed);
-            sleep.asleep.store(false, std::memory_order_relaxed);
-        }
-        if (asleep) sleep.wakeUp.notify_one();
+bool ThreadPool::wakeOne(int worker) {
+    Sleep& sleep = sleep_[worker];
+    // Under the worker's lock a worker that sleeps is waiting already; one
+    // that has not locked yet finds the new task when it does. A worker is
+    // woken once (the next task does not wake it again before it runs).
+    // The wake-up itself goes out after the lock is let go, so that the
+    // worker does not wake only to wait for it.
+    bool asleep;
+    {
+        std::lock_guard<std::mutex> lock(sleep.mutex);
+        asleep = sleep.asleep.load(std::memory_order_relaxed);
+        sleep.asleep.store(false, std::memory_order_relaxed);
     }
+    if (asleep) sleep.wakeUp.notify_one();
+    return asleep;
+}
+
+int ThreadPool::wakeMore(int count) {
+    int woken = 0;
+    while (woken < count) {
+        const int worker = wakeCursor_.fetch_add(1, std::memory_order_acq_rel);
+        if (worker > wakeLast_.load(std::memory_order_acquire) || worker >= size()) break;
+        if (wakeOne(worker)) ++woken;
+    }
+    return woken;
+}
+
+void ThreadPool::wake(int last) {
+    // Each wake-up costs the waker a system call and, on a virtual machine,
+    // about 10 us: the calling thread wakes a few and goes to its chunks,
+    // and each worker it wakes takes a share of the rest.
+    wakeLast_.store(last, std::memory_order_release);
+    wakeCursor_.store(1, std::memory_order_release);
+    wakeMore(WAKES_BY_CALLER);
 }
 
 void ThreadPool::run(int chunks, Task task, void* context, int maxWorkers, bool owned) {

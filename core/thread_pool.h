@@ -136,8 +136,14 @@ private:
     // Counts `count` claims of a task of `claims` done; wakes the calling
     // thread when they were the last and it sleeps.
     void finish(int count, int claims);
-    // Wakes the sleeping workers 1 .. last.
+    // Wakes the sleeping workers 1 .. last: the calling thread the first
+    // WAKES_BY_CALLER of them, the workers it wakes the rest (wakeMore).
     void wake(int last);
+    // Wakes sleeping workers of the current wake-up's range, taken from its
+    // cursor, until `count` are woken or none is left; the number woken.
+    int wakeMore(int count);
+    // Wakes `worker` if it sleeps; true when it did.
+    bool wakeOne(int worker);
     // The chunk a claim of an owned task gives `worker`.
     int takeOwned(int worker);
 
@@ -177,6 +183,11 @@ private:
     };
     std::unique_ptr<Sleep[]> sleep_;
     std::atomic<int> sleepers_;
+    // The workers a wake-up is for (1 .. wakeLast_) and the next of them to
+    // look at: the threads it wakes share the rest of the waking, each
+    // taking workers from the cursor.
+    alignas(64) std::atomic<int> wakeCursor_;
+    std::atomic<int> wakeLast_;
     std::atomic<bool> callerAsleep_;
     std::condition_variable allDone_;
     bool running_;

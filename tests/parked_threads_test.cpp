@@ -182,6 +182,36 @@ TEST(ParkedThreads, TasksBetweenPausesRunEveryChunkOnceAndTheThreadsSleepAfter) 
     EXPECT_EQ(awake, 0) << "threads still running two seconds after the last task";
 }
 
+TEST(ParkedThreads, ATaskWakesEverySleepingWorkerItUses) {
+    // The calling thread wakes a few sleeping workers and they wake the
+    // rest: each part waits until every worker has started one, which
+    // only holds if every sleeper was woken (no part could start twice).
+    for (int threads : {3, 7}) {
+        ThreadPool pool(threads);
+        ASSERT_EQ(pool.size(), threads);
+        for (int round = 0; round < 5; ++round) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (namedThreadsAwake() > 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(namedThreadsAwake(), 0) << "the workers did not sleep";
+            std::atomic<int> started(0);
+            std::atomic<int> late(0);
+            pool.forEach(threads, [&](int, int) {
+                ++started;
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (started < threads) {
+                    if (std::chrono::steady_clock::now() > giveUp) {
+                        ++late;
+                        return;
+                    }
+                    std::this_thread::yield();
+                }
+            });
+            EXPECT_EQ(late, 0) << threads << " threads, round " << round << ": a worker was never woken";
+        }
+    }
+}
+
 struct AsideWork {
     std::atomic<bool> done{false};
     std::thread::id ranOn;
