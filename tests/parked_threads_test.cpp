@@ -75,6 +75,18 @@ int namedThreadsAwake() {
     return read ? count : -1;
 }
 
+// namedThreadsAwake() once none is awake, or after two seconds: a thread
+// done with a task looks out for the next a while before it sleeps.
+int namedThreadsAwakeSettled() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int awake = namedThreadsAwake();
+    while (awake > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        awake = namedThreadsAwake();
+    }
+    return awake;
+}
+
 int chunksRun(ThreadPool& pool, int chunks) {
     std::atomic<int> runs(0);
     pool.forEach(chunks, [&](int, int) { ++runs; });
@@ -148,13 +160,7 @@ TEST(ParkedThreads, ThreadsSleepOnceNoTaskComes) {
             ++runs;
         }, 1 << 30, owned);
         EXPECT_EQ(runs, 8);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        int awake = namedThreadsAwake();
-        while (awake > 0 && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            awake = namedThreadsAwake();
-        }
-        EXPECT_EQ(awake, 0) << "threads still running two seconds after a task, owned " << owned;
+        EXPECT_EQ(namedThreadsAwakeSettled(), 0) << "threads still running two seconds after a task, owned " << owned;
     }
 }
 
@@ -173,13 +179,7 @@ TEST(ParkedThreads, TasksBetweenPausesRunEveryChunkOnceAndTheThreadsSleepAfter) 
         pool.forEach(13, [&](int chunk, int) { ++runs[static_cast<size_t>(chunk)]; }, 1 << 30, round % 2 == 1);
         for (int c = 0; c < 13; ++c) ASSERT_EQ(runs[static_cast<size_t>(c)], 1) << "round " << round << " chunk " << c;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int awake = namedThreadsAwake();
-    while (awake > 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        awake = namedThreadsAwake();
-    }
-    EXPECT_EQ(awake, 0) << "threads still running two seconds after the last task";
+    EXPECT_EQ(namedThreadsAwakeSettled(), 0) << "threads still running two seconds after the last task";
 }
 
 TEST(ParkedThreads, ATaskWakesEverySleepingWorkerItUses) {
@@ -190,10 +190,7 @@ TEST(ParkedThreads, ATaskWakesEverySleepingWorkerItUses) {
         ThreadPool pool(threads);
         ASSERT_EQ(pool.size(), threads);
         for (int round = 0; round < 5; ++round) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (namedThreadsAwake() > 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_EQ(namedThreadsAwake(), 0) << "the workers did not sleep";
+            ASSERT_EQ(namedThreadsAwakeSettled(), 0) << "the workers did not sleep";
             std::atomic<int> started(0);
             std::atomic<int> late(0);
             pool.forEach(threads, [&](int, int) {
