@@ -13,7 +13,6 @@
 #include "../core/allocation.h"
 #include "../core/interruption.h"
 #include "../core/nan_scan.h"
-#include "../core/parked_threads.h"
 #include "../core/ndim_data_operations.h"
 #include "../core/thread_policy.h"
 #include "../core/work_bounds.h"
@@ -68,10 +67,12 @@ void projectAndExtrapolate(const StepLayout& layout, NdimData& dual, const NdimD
 // 1/2 |s_k - xs|^2 + sum ts |W s_k| and its change from s_(k-1) (from xs
 // before the first). Its buffers, one slice each, are its own, so that the
 // iterations' values stay as they are; xs and ts are copied into them once
-// per slice, so that every sum reads contiguous memory. A thread's record
-// transforms through that thread's worker; its slice's parts go straight
-// to the diagnostics, or (on a team) to a slot of three per record, added
-// in slice order once the slices of the slot's wave are done.
+// per slice, so that every sum reads contiguous memory. The sums go by
+// blocks (blockedIterateSums), so that the threads of one large slice
+// share them as they share its transforms. A thread's record transforms
+// through that thread's worker; its slice's parts go straight to the
+// diagnostics, or (on a team) to a slot of three per record, added in
+// slice order once the slices of the slot's wave are done.
 class ThresholdingRecord {
 public:
     ThresholdingRecord(Vantel& object, int worker, SolverDiagnostics& diagnostics)
@@ -81,6 +82,11 @@ public:
             makeRecordBuffer(*buffer, 4, x.sizes, x.steps, failed_);
         for (std::unique_ptr<NdimData>* buffer : {&coefficients_, &thresholds_})
             makeRecordBuffer(*buffer, 4, object.get_internal_wx_size(), object.get_internal_wx_steps(), failed_);
+        // One double per block of each sum.
+        const long long blocks = failed_ ? 0 : sumBlocks(slice(coefficients_).numel) + 3 * sumBlocks(slice(iterate_).numel);
+        const int partialSizes[4] = {static_cast<int>(blocks), 1, 1, 1};
+        const int partialSteps[4] = {1, 1, 1, 1};
+        makeRecordBuffer(partials_, 1, partialSizes, partialSteps, failed_);
     }
 
     bool failed() const { return failed_; }
@@ -88,17 +94,7 @@ public:
     // The slot of the coming slice's parts (null: the diagnostics).
     void partsTo(double* slot) { slot_ = slot; }
 
-    // Lets the sums of each record run on a thread of their own while the
-    // solver goes on; the calling thread waits for them only before it
-    // writes the record's buffers again. For one large slice, whose sums
-    // (in the order of one thread) would otherwise hold up the whole team.
-    void sumAside() { aside_ = true; }
-
-    // Waits for the sums handed aside, if any.
-    void settle() { pending_.wait(); }
-
     void startSlice(const NdimData& xs, const NdimData& ts) {
-        settle();
         NdimData previous = slice(previous_);
         NdimData input = slice(input_);
         NdimData thresholds = slice(thresholds_);
@@ -107,45 +103,32 @@ public:
         (1.0 * ts).computeTo(thresholds);
     }
 
+    // Record k's sums from the iterate and its coefficients, then the
+    // iterate kept for the next change.
     void record(int k, NdimData& dual, const NdimData& xs) {
-        settle();
         SliceWorker& transform = object_.worker(worker_);
         NdimData s = slice(iterate_);
         NdimData w = slice(coefficients_);
         transform.transformSlice(s, dual, -1);
         (1.0 * xs - 1.0 * s).computeTo(s);
         transform.transformSlice(s, w, 1);
-        k_ = k;
-        // A thread that cannot be had: the sums here.
-        if (aside_ && pending_.start(&ThresholdingRecord::sumsOn, this)) return;
-        sums();
-    }
-
-private:
-    static void sumsOn(void* record, int) { static_cast<ThresholdingRecord*>(record)->sums(); }
-
-    // Record k_'s sums from the iterate and its coefficients, then the
-    // iterate kept for the next change.
-    void sums() {
-        const int k = k_;
-        NdimData s = slice(iterate_);
         NdimData previous = slice(previous_);
-        NdimData w = slice(coefficients_);
-        const double objective =
-            0.5 * sumOfSquaredDifferences(s, slice(input_)) + weightedAbsoluteSum(w, slice(thresholds_));
-        const double change = sumOfSquaredDifferences(s, previous);
-        const double norm = sumOfSquares(s);
+        double* partials = partials_->data;
+        const double weighted = blockedWeightedAbsoluteSum(w, slice(thresholds_), partials);
+        const IterateSums direct = blockedIterateSums(s, slice(input_), previous, partials + sumBlocks(w.numel));
+        const double objective = 0.5 * direct.fromInput + weighted;
         if (slot_ != nullptr) {
             double* part = slot_ + 3 * static_cast<std::ptrdiff_t>(k);
             part[0] = objective;
-            part[1] = change;
-            part[2] = norm;
+            part[1] = direct.change;
+            part[2] = direct.norm;
         } else {
-            diagnostics_.add(k, objective, change, norm);
+            diagnostics_.add(k, objective, direct.change, direct.norm);
         }
         copyBlock(s, previous, s.numel);
     }
 
+private:
     NdimData slice(const std::unique_ptr<NdimData>& buffer) const { return buffer->getSlice(*object_.dims, 0); }
 
     Vantel& object_;
@@ -157,12 +140,8 @@ private:
     std::unique_ptr<NdimData> input_;         // xs
     std::unique_ptr<NdimData> coefficients_;  // W s_k
     std::unique_ptr<NdimData> thresholds_;    // ts
+    std::unique_ptr<NdimData> partials_;      // the sums' blocks
     bool failed_ = false;
-    int k_ = 0;
-    bool aside_ = false;
-    // The thread the sums are handed to; last, so that it is waited for
-    // before any buffer it reads goes.
-    AsideRun pending_;
 };
 
 // True where the caller's thresholds run across the rows of the wavelet
@@ -400,21 +379,13 @@ int Vantel::analysisThresholding(NdimData& x, NdimData& y, const NdimData& thres
         if (diagnostics != nullptr) diagnostics->end();
         return RAN;
     }
-    // A record of a slice shared by three threads or more sums aside, on a
-    // thread of its own, and the slice's work leaves that thread a core.
     const bool owned = ownedSliceParts();
-    const int useful = insideSliceWorkerCount(owned);
-    const bool aside = record && useful >= 3;
-    if (aside) record->sumAside();
-    const InsideSliceThreads inside(*this, aside ? useful - 1 : useful, owned);
+    const InsideSliceThreads inside(*this, insideSliceWorkerCount(owned), owned);
     work.tileForThreads(activeThreadCount());
     for (int i = 0; i < numSlices; ++i) {
         if (interruptRequested()) return INTERRUPTED;
         if (!solveSlice(worker(0), work, x, y, thresholds, maxIterations, i, record.get())) return INTERRUPTED;
     }
-    if (diagnostics != nullptr) {
-        if (record) record->settle();
-        diagnostics->end();
-    }
+    if (diagnostics != nullptr) diagnostics->end();
     return RAN;
 }

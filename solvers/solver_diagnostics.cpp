@@ -6,42 +6,106 @@
 #include "../core/allocation.h"
 #include "../core/ordered_nan.h"
 #include "../core/step_order.h"
+#include "../core/thread_policy.h"
+#include "../core/thread_pool.h"
+#include "../core/view_parts.h"
 
 namespace {
 
-// f(offset in a, offset in b) for every position, in the memory order of a
-// (its dimensions by increasing step), so that a is read straight through.
-template <class F>
-void forEachOffsetPair(const NdimData& a, const NdimData& b, F f) {
+// The dimensions of a view by increasing step, those of one element last:
+// they move no position, so the order of memory is the same, and the runs
+// along the first are as long as they can be.
+void walkOrder(const NdimData& a, int order[NdimData::MAX_DIMS]) {
+    int byStep[NdimData::MAX_DIMS];
+    increasingStepOrder(a.steps, byStep);
+    int next = 0;
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
+        if (a.sizes[byStep[k]] > 1) order[next++] = byStep[k];
+    }
+    for (int k = 0; k < NdimData::MAX_DIMS; ++k) {
+        if (a.sizes[byStep[k]] <= 1) order[next++] = byStep[k];
+    }
+}
+
+// f(offsets, steps, count) for every run of positions along the smallest
+// step of views[0], in its memory order (its dimensions by increasing
+// step), so that it is read straight through: offsets[v] and steps[v] are
+// the run's first element and step in views[v] (all of the same extents).
+template <int N, class F>
+void forEachRun(const NdimData* const (&views)[N], F f) {
+    const NdimData& a = *views[0];
     int order[NdimData::MAX_DIMS];
-    increasingStepOrder(a.steps, order);
+    walkOrder(a, order);
     const int d0 = order[0];
     const int d1 = order[1];
     const int d2 = order[2];
     const int d3 = order[3];
+    std::ptrdiff_t offsets[N];
+    std::ptrdiff_t steps[N];
+    for (int v = 0; v < N; ++v) steps[v] = views[v]->steps[d0];
     for (int i3 = 0; i3 < a.sizes[d3]; ++i3) {
         for (int i2 = 0; i2 < a.sizes[d2]; ++i2) {
             for (int i1 = 0; i1 < a.sizes[d1]; ++i1) {
-                const std::ptrdiff_t oa = static_cast<std::ptrdiff_t>(i1) * a.steps[d1] +
-                                          static_cast<std::ptrdiff_t>(i2) * a.steps[d2] +
-                                          static_cast<std::ptrdiff_t>(i3) * a.steps[d3];
-                const std::ptrdiff_t ob = static_cast<std::ptrdiff_t>(i1) * b.steps[d1] +
-                                          static_cast<std::ptrdiff_t>(i2) * b.steps[d2] +
-                                          static_cast<std::ptrdiff_t>(i3) * b.steps[d3];
-                const std::ptrdiff_t stepA = a.steps[d0];
-                const std::ptrdiff_t stepB = b.steps[d0];
-                for (int i0 = 0; i0 < a.sizes[d0]; ++i0) f(oa + i0 * stepA, ob + i0 * stepB);
+                for (int v = 0; v < N; ++v) {
+                    const int* s = views[v]->steps;
+                    offsets[v] = static_cast<std::ptrdiff_t>(i1) * s[d1] + static_cast<std::ptrdiff_t>(i2) * s[d2] +
+                                 static_cast<std::ptrdiff_t>(i3) * s[d3];
+                }
+                f(static_cast<const std::ptrdiff_t*>(offsets), static_cast<const std::ptrdiff_t*>(steps), a.sizes[d0]);
             }
         }
     }
 }
 
-// f(a element, b element) for every position, in the memory order of a.
+// f(offset in a, offset in b) for every position, in the memory order of a.
 template <class F>
-void forEachPair(const NdimData& a, const NdimData& b, F f) {
-    const double* pa = a.data;
-    const double* pb = b.data;
-    forEachOffsetPair(a, b, [&](std::ptrdiff_t oa, std::ptrdiff_t ob) { f(pa[oa], pb[ob]); });
+void forEachOffsetPair(const NdimData& a, const NdimData& b, F f) {
+    const NdimData* const views[2] = {&a, &b};
+    forEachRun(views, [&](const std::ptrdiff_t* offsets, const std::ptrdiff_t* steps, int count) {
+        for (int i = 0; i < count; ++i) f(offsets[0] + i * steps[0], offsets[1] + i * steps[1]);
+    });
+}
+
+// Terms formed this many at a time before they are added: a block's terms
+// have no chain between them, so the additions, one after another in
+// order, are all that waits on the one before.
+const int TERM_BLOCK = 64;
+
+// The sum of term(a element, b element) over every position, each term
+// added in the memory order of a (orderedSum).
+template <class Term>
+double orderedSumOfTerms(const NdimData& a, const NdimData& b, Term term) {
+    double sum = 0.0;
+    const NdimData* const views[2] = {&a, &b};
+    forEachRun(views, [&](const std::ptrdiff_t* offsets, const std::ptrdiff_t* steps, int count) {
+        const double* pa = a.data + offsets[0];
+        const double* pb = b.data + offsets[1];
+        double terms[TERM_BLOCK];
+        for (int from = 0; from < count; from += TERM_BLOCK) {
+            const int n = count - from < TERM_BLOCK ? count - from : TERM_BLOCK;
+            const double* ra = pa + from * steps[0];
+            const double* rb = pb + from * steps[1];
+            if (steps[0] == 1 && steps[1] == 1) {
+                for (int j = 0; j < n; ++j) terms[j] = term(ra[j], rb[j]);
+            } else {
+                for (int j = 0; j < n; ++j) terms[j] = term(ra[j * steps[0]], rb[j * steps[1]]);
+            }
+            for (int j = 0; j < n; ++j) sum = orderedSum(sum, terms[j]);
+        }
+    });
+    return sum;
+}
+
+double squaredDifference(double u, double v) {
+    const double d = u - v;
+    return orderedProduct(d, d);
+}
+
+// weight * |value|, and +0.0 for a value 0 (whatever its weight): added to
+// a sum that starts at +0.0, +0.0 leaves it as it is (such a sum is never
+// -0.0), as if the term were left out.
+double weightedAbsoluteTerm(double value, double weight) {
+    return value != 0.0 ? orderedProduct(weight, std::fabs(value)) : 0.0;
 }
 
 // The slices of a row's inner products that one walk takes together: their
@@ -78,32 +142,133 @@ void SolverDiagnostics::end() {
 }
 
 double sumOfSquares(const NdimData& a) {
-    double sum = 0.0;
-    forEachPair(a, a, [&](double v, double) { sum = orderedSum(sum, orderedProduct(v, v)); });
-    return sum;
+    return orderedSumOfTerms(a, a, [](double v, double) { return orderedProduct(v, v); });
 }
 
 double sumOfSquaredDifferences(const NdimData& a, const NdimData& b) {
-    double sum = 0.0;
-    forEachPair(a, b, [&](double u, double v) {
-        const double d = u - v;
-        sum = orderedSum(sum, orderedProduct(d, d));
-    });
-    return sum;
+    return orderedSumOfTerms(a, b, squaredDifference);
 }
 
 double innerProduct(const NdimData& a, const NdimData& b) {
-    double sum = 0.0;
-    forEachPair(a, b, [&](double u, double v) { sum = orderedSum(sum, orderedProduct(u, v)); });
-    return sum;
+    return orderedSumOfTerms(a, b, [](double u, double v) { return orderedProduct(u, v); });
 }
 
 double weightedAbsoluteSum(const NdimData& values, const NdimData& weights) {
+    return orderedSumOfTerms(values, weights, weightedAbsoluteTerm);
+}
+
+namespace {
+
+// The elements of one block of a blocked sum, in the memory order of a's
+// walk: elements first .. first+count-1 of it, as f(offsets, steps, run).
+template <int N, class F>
+void forEachRunOfBlock(const NdimData* const (&views)[N], long long first, long long count, F f) {
+    const NdimData& a = *views[0];
+    int order[NdimData::MAX_DIMS];
+    walkOrder(a, order);
+    const long long length = a.sizes[order[0]];
+    const long long n1 = a.sizes[order[1]];
+    const long long n2 = a.sizes[order[2]];
+    std::ptrdiff_t offsets[N];
+    std::ptrdiff_t steps[N];
+    for (int v = 0; v < N; ++v) steps[v] = views[v]->steps[order[0]];
+    long long at = first;
+    const long long end = first + count;
+    while (at < end) {
+        const long long run = at / length;
+        const long long within = at % length;
+        const long long i1 = run % n1;
+        const long long i2 = (run / n1) % n2;
+        const long long i3 = run / n1 / n2;
+        const long long take = end - at < length - within ? end - at : length - within;
+        for (int v = 0; v < N; ++v) {
+            const int* s = views[v]->steps;
+            offsets[v] = static_cast<std::ptrdiff_t>(i1 * s[order[1]] + i2 * s[order[2]] + i3 * s[order[3]] +
+                                                     within * s[order[0]]);
+        }
+        f(static_cast<const std::ptrdiff_t*>(offsets), static_cast<const std::ptrdiff_t*>(steps), static_cast<int>(take));
+        at += take;
+    }
+}
+
+// f(block) for every block of a view of `elements`, shared out among the
+// active pool's threads.
+template <class F>
+void forEachSumBlock(long long elements, F f) {
+    const long long blocks = sumBlocks(elements);
+    ThreadPool* pool = activePool();
+    const int threads = activeThreadCount();
+    const int minimum = activePartsOwned() ? OWNED_SWEEP_MINIMUM : PARALLEL_SWEEP_MINIMUM;
+    const int parts = pool != nullptr ? sharedParts(threads, elements, minimum, blocks, SWEEP_PARTS_PER_THREAD) : 1;
+    if (parts < 2) {
+        for (long long b = 0; b < blocks; ++b) f(b);
+        return;
+    }
+    pool->forEach(
+        parts,
+        [&](int index, int) {
+            const long long end = blocks * (index + 1) / parts;
+            for (long long b = blocks * index / parts; b < end; ++b) f(b);
+        },
+        threads);
+}
+
+// The sum of the block sums in block order.
+double sumOfBlocks(const double* partials, long long blocks) {
     double sum = 0.0;
-    forEachPair(values, weights, [&](double v, double w) {
-        if (v != 0.0) sum = orderedSum(sum, orderedProduct(w, std::fabs(v)));
-    });
+    for (long long b = 0; b < blocks; ++b) sum = orderedSum(sum, partials[b]);
     return sum;
+}
+
+}  // namespace
+
+long long sumBlocks(long long elements) { return (elements + SUM_BLOCK_ELEMENTS - 1) / SUM_BLOCK_ELEMENTS; }
+
+double blockedWeightedAbsoluteSum(const NdimData& values, const NdimData& weights, double* partials) {
+    const NdimData* const views[2] = {&values, &weights};
+    const long long elements = values.numel;
+    forEachSumBlock(elements, [&](long long block) {
+        const long long first = block * SUM_BLOCK_ELEMENTS;
+        const long long count = elements - first < SUM_BLOCK_ELEMENTS ? elements - first : SUM_BLOCK_ELEMENTS;
+        double sum = 0.0;
+        forEachRunOfBlock(views, first, count, [&](const std::ptrdiff_t* offsets, const std::ptrdiff_t* steps, int n) {
+            const double* pv = values.data + offsets[0];
+            const double* pw = weights.data + offsets[1];
+            for (int i = 0; i < n; ++i) sum = orderedSum(sum, weightedAbsoluteTerm(pv[i * steps[0]], pw[i * steps[1]]));
+        });
+        partials[block] = sum;
+    });
+    return sumOfBlocks(partials, sumBlocks(elements));
+}
+
+IterateSums blockedIterateSums(const NdimData& s, const NdimData& input, const NdimData& previous, double* partials) {
+    const NdimData* const views[3] = {&s, &input, &previous};
+    const long long elements = s.numel;
+    const long long blocks = sumBlocks(elements);
+    forEachSumBlock(elements, [&](long long block) {
+        const long long first = block * SUM_BLOCK_ELEMENTS;
+        const long long count = elements - first < SUM_BLOCK_ELEMENTS ? elements - first : SUM_BLOCK_ELEMENTS;
+        double fromInput = 0.0;
+        double change = 0.0;
+        double norm = 0.0;
+        forEachRunOfBlock(views, first, count, [&](const std::ptrdiff_t* offsets, const std::ptrdiff_t* steps, int n) {
+            const double* ps = s.data + offsets[0];
+            const double* pi = input.data + offsets[1];
+            const double* pp = previous.data + offsets[2];
+            // Three chains side by side, each in its own order.
+            for (int i = 0; i < n; ++i) {
+                const double v = ps[i * steps[0]];
+                fromInput = orderedSum(fromInput, squaredDifference(v, pi[i * steps[1]]));
+                change = orderedSum(change, squaredDifference(v, pp[i * steps[2]]));
+                norm = orderedSum(norm, orderedProduct(v, v));
+            }
+        });
+        partials[block] = fromInput;
+        partials[blocks + block] = change;
+        partials[2 * blocks + block] = norm;
+    });
+    return {sumOfBlocks(partials, blocks), sumOfBlocks(partials + blocks, blocks),
+            sumOfBlocks(partials + 2 * blocks, blocks)};
 }
 
 void sliceInnerProducts(const NdimData& a, const NdimData& b, const vectorData<int>& dims, int row,

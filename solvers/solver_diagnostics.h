@@ -61,6 +61,26 @@ double innerProduct(const NdimData& a, const NdimData& b);
 // infinite threshold on a coefficient held at 0 costs nothing).
 double weightedAbsoluteSum(const NdimData& values, const NdimData& weights);
 
+// Blocked sums, for records of one large slice: the elements in the memory
+// order of the first view, cut into blocks of SUM_BLOCK_ELEMENTS; each
+// block summed from 0 in that order, then the blocks' sums in theirs. The
+// blocks do not depend on the thread count, so neither do the bits, and the
+// blocks go to the active pool's threads (thread_pool.h). `partials` holds
+// a double per block and sum (sumBlocks).
+const long long SUM_BLOCK_ELEMENTS = 4096;
+long long sumBlocks(long long elements);
+// The sum weightedAbsoluteSum forms, by blocks.
+double blockedWeightedAbsoluteSum(const NdimData& values, const NdimData& weights, double* partials);
+// The sums of a record over an iterate s of the same extents as input and
+// previous, in one walk: |s - input|^2, |s - previous|^2 and |s|^2, each by
+// blocks (partials: three per block).
+struct IterateSums {
+    double fromInput;
+    double change;
+    double norm;
+};
+IterateSums blockedIterateSums(const NdimData& s, const NdimData& input, const NdimData& previous, double* partials);
+
 // The inner products of slice `row` of a with its slices j >= row, into
 // products[row + j * n] (n slices), and with slice `row` of b (of the same
 // extents), into linear: each the sum innerProduct forms, to the bit. The

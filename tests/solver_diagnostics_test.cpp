@@ -1,14 +1,19 @@
 // The sums of the solvers' records: the inner products of all slices in one
 // walk against innerProduct pair by pair, bit for bit, on every layout; the
-// NaN that comes out of a sum; and the element copy between layouts.
+// NaN that comes out of a sum; the blocked sums against the loop over
+// blocks, at every thread count; and the element copy between layouts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "core/ordered_nan.h"
+#include "core/thread_pool.h"
 #include "solvers/solver_diagnostics.h"
 #include "support/strided_arrays.h"
 
@@ -107,6 +112,94 @@ TEST(RecordSums, KeepTheFirstNaNInTheirOrder) {
     const NdimData w = NdimData::borrow(weights.data(), 1, sizes, steps);
     const NdimData x = NdimData::borrow(values.data(), 1, sizes, steps);
     EXPECT_EQ(bitsOf(weightedAbsoluteSum(x, w)), bitsOf(later));
+}
+
+// The elements of each array in the memory order of the first's layout.
+std::vector<std::vector<double>> inMemoryOrder(const std::vector<StridedArray*>& arrays) {
+    const StridedArray& first = *arrays[0];
+    std::vector<std::vector<double>> dense;
+    for (const StridedArray* a : arrays) dense.push_back(a->dense());
+    std::vector<int> index(dense[0].size());
+    for (size_t i = 0; i < index.size(); ++i) index[i] = static_cast<int>(i);
+    const auto offset = [&](int i) {
+        long long o = 0;
+        for (int k = 0; k < 4; ++k) {
+            o += static_cast<long long>(i % first.sizes[k]) * first.steps[k];
+            i /= first.sizes[k];
+        }
+        return o;
+    };
+    std::sort(index.begin(), index.end(), [&](int a, int b) { return offset(a) < offset(b); });
+    std::vector<std::vector<double>> ordered(dense.size());
+    for (size_t v = 0; v < dense.size(); ++v) {
+        for (int i : index) ordered[v].push_back(dense[v][static_cast<size_t>(i)]);
+    }
+    return ordered;
+}
+
+// The loop over blocks: each block of SUM_BLOCK_ELEMENTS from +0.0 in the
+// given order, term by term (none for a skipped element), then the blocks'
+// sums in order.
+template <class Term>
+double blockLoop(size_t count, Term term) {
+    const size_t block = static_cast<size_t>(SUM_BLOCK_ELEMENTS);
+    double total = 0.0;
+    for (size_t first = 0; first < count; first += block) {
+        double sum = 0.0;
+        for (size_t i = first; i < std::min(count, first + block); ++i) term(sum, i);
+        total = orderedSum(total, sum);
+    }
+    return total;
+}
+
+TEST(BlockedSums, GiveTheLoopOverBlocksOnEveryLayoutAtEveryThreadCount) {
+    std::mt19937_64 random(47);
+    // Fewer elements than a block, several blocks and a part, runs longer
+    // and shorter than a block, a first dimension of one element, enough
+    // blocks for the threads.
+    const int shapes[][4] = {{5, 7, 3, 1}, {37, 300, 1, 1}, {9000, 2, 1, 1}, {1, 12289, 1, 1}, {16, 16, 8, 6}, {64, 50, 3, 15}};
+    ThreadPool pool(7);
+    for (const auto& sizes : shapes) {
+        for (int draw = 0; draw < 3; ++draw) {
+            StridedArray values(4, sizes, random, 7.0);
+            StridedArray weights(4, sizes, random, 7.0);
+            StridedArray other(4, sizes, random, 7.0);
+            // Finite values with zeros, whose sums show every term, then
+            // infinities and NaNs (a NaN in a block decides its sum).
+            const auto draws = [&](int count) {
+                return draw < 2 ? valuesWithZeros(count, random) : awkwardValues(count, random);
+            };
+            values.setDense(draws(values.count()));
+            std::vector<double> w = draws(weights.count());
+            for (double& x : w) x = std::fabs(x);
+            weights.setDense(w);
+            other.setDense(draws(other.count()));
+            const std::vector<std::vector<double>> o = inMemoryOrder({&values, &weights, &other});
+            const double weighted = blockLoop(o[0].size(), [&](double& sum, size_t i) {
+                if (o[0][i] != 0.0) sum = orderedSum(sum, orderedProduct(o[1][i], std::fabs(o[0][i])));
+            });
+            const auto square = [](double d) { return orderedProduct(d, d); };
+            const double fromInput =
+                blockLoop(o[0].size(), [&](double& sum, size_t i) { sum = orderedSum(sum, square(o[0][i] - o[1][i])); });
+            const double change =
+                blockLoop(o[0].size(), [&](double& sum, size_t i) { sum = orderedSum(sum, square(o[0][i] - o[2][i])); });
+            const double norm =
+                blockLoop(o[0].size(), [&](double& sum, size_t i) { sum = orderedSum(sum, square(o[0][i])); });
+            std::vector<double> partials(static_cast<size_t>(3 * sumBlocks(values.count())));
+            for (int threads : {1, 3, 7}) {
+                const ActivePoolScope scope(threads == 1 ? nullptr : &pool, threads);
+                SCOPED_TRACE(testing::Message() << "extents " << sizes[0] << "x" << sizes[1] << "x" << sizes[2] << "x"
+                                                << sizes[3] << ", draw " << draw << ", threads " << threads);
+                EXPECT_EQ(bitsOf(blockedWeightedAbsoluteSum(values.view(), weights.view(), partials.data())),
+                          bitsOf(weighted));
+                const IterateSums sums =
+                    blockedIterateSums(values.view(), weights.view(), other.view(), partials.data());
+                EXPECT_EQ(bitsOf(sums.fromInput), bitsOf(fromInput));
+                EXPECT_EQ(bitsOf(sums.change), bitsOf(change));
+                EXPECT_EQ(bitsOf(sums.norm), bitsOf(norm));
+            }
+        }
+    }
 }
 
 TEST(CopyElements, KeepsEveryBitAcrossLayouts) {
