@@ -27,73 +27,39 @@ void walkOrder(const NdimData& a, int order[NdimData::MAX_DIMS]) {
     }
 }
 
-// f(offsets, steps, count) for every run of positions along the smallest
-// step of views[0], in its memory order (its dimensions by increasing
-// step), so that it is read straight through: offsets[v] and steps[v] are
-// the run's first element and step in views[v] (all of the same extents).
-template <int N, class F>
-void forEachRun(const NdimData* const (&views)[N], F f) {
-    const NdimData& a = *views[0];
+// f(offset in a, offset in b) for every position, in the memory order of a
+// (its dimensions by increasing step), so that a is read straight through.
+template <class F>
+void forEachOffsetPair(const NdimData& a, const NdimData& b, F f) {
     int order[NdimData::MAX_DIMS];
-    walkOrder(a, order);
+    increasingStepOrder(a.steps, order);
     const int d0 = order[0];
     const int d1 = order[1];
     const int d2 = order[2];
     const int d3 = order[3];
-    std::ptrdiff_t offsets[N];
-    std::ptrdiff_t steps[N];
-    for (int v = 0; v < N; ++v) steps[v] = views[v]->steps[d0];
     for (int i3 = 0; i3 < a.sizes[d3]; ++i3) {
         for (int i2 = 0; i2 < a.sizes[d2]; ++i2) {
             for (int i1 = 0; i1 < a.sizes[d1]; ++i1) {
-                for (int v = 0; v < N; ++v) {
-                    const int* s = views[v]->steps;
-                    offsets[v] = static_cast<std::ptrdiff_t>(i1) * s[d1] + static_cast<std::ptrdiff_t>(i2) * s[d2] +
-                                 static_cast<std::ptrdiff_t>(i3) * s[d3];
-                }
-                f(static_cast<const std::ptrdiff_t*>(offsets), static_cast<const std::ptrdiff_t*>(steps), a.sizes[d0]);
+                const std::ptrdiff_t oa = static_cast<std::ptrdiff_t>(i1) * a.steps[d1] +
+                                          static_cast<std::ptrdiff_t>(i2) * a.steps[d2] +
+                                          static_cast<std::ptrdiff_t>(i3) * a.steps[d3];
+                const std::ptrdiff_t ob = static_cast<std::ptrdiff_t>(i1) * b.steps[d1] +
+                                          static_cast<std::ptrdiff_t>(i2) * b.steps[d2] +
+                                          static_cast<std::ptrdiff_t>(i3) * b.steps[d3];
+                const std::ptrdiff_t stepA = a.steps[d0];
+                const std::ptrdiff_t stepB = b.steps[d0];
+                for (int i0 = 0; i0 < a.sizes[d0]; ++i0) f(oa + i0 * stepA, ob + i0 * stepB);
             }
         }
     }
 }
 
-// f(offset in a, offset in b) for every position, in the memory order of a.
+// f(a element, b element) for every position, in the memory order of a.
 template <class F>
-void forEachOffsetPair(const NdimData& a, const NdimData& b, F f) {
-    const NdimData* const views[2] = {&a, &b};
-    forEachRun(views, [&](const std::ptrdiff_t* offsets, const std::ptrdiff_t* steps, int count) {
-        for (int i = 0; i < count; ++i) f(offsets[0] + i * steps[0], offsets[1] + i * steps[1]);
-    });
-}
-
-// Terms formed this many at a time before they are added: a block's terms
-// have no chain between them, so the additions, one after another in
-// order, are all that waits on the one before.
-const int TERM_BLOCK = 64;
-
-// The sum of term(a element, b element) over every position, each term
-// added in the memory order of a (orderedSum).
-template <class Term>
-double orderedSumOfTerms(const NdimData& a, const NdimData& b, Term term) {
-    double sum = 0.0;
-    const NdimData* const views[2] = {&a, &b};
-    forEachRun(views, [&](const std::ptrdiff_t* offsets, const std::ptrdiff_t* steps, int count) {
-        const double* pa = a.data + offsets[0];
-        const double* pb = b.data + offsets[1];
-        double terms[TERM_BLOCK];
-        for (int from = 0; from < count; from += TERM_BLOCK) {
-            const int n = count - from < TERM_BLOCK ? count - from : TERM_BLOCK;
-            const double* ra = pa + from * steps[0];
-            const double* rb = pb + from * steps[1];
-            if (steps[0] == 1 && steps[1] == 1) {
-                for (int j = 0; j < n; ++j) terms[j] = term(ra[j], rb[j]);
-            } else {
-                for (int j = 0; j < n; ++j) terms[j] = term(ra[j * steps[0]], rb[j * steps[1]]);
-            }
-            for (int j = 0; j < n; ++j) sum = orderedSum(sum, terms[j]);
-        }
-    });
-    return sum;
+void forEachPair(const NdimData& a, const NdimData& b, F f) {
+    const double* pa = a.data;
+    const double* pb = b.data;
+    forEachOffsetPair(a, b, [&](std::ptrdiff_t oa, std::ptrdiff_t ob) { f(pa[oa], pb[ob]); });
 }
 
 double squaredDifference(double u, double v) {
@@ -142,19 +108,32 @@ void SolverDiagnostics::end() {
 }
 
 double sumOfSquares(const NdimData& a) {
-    return orderedSumOfTerms(a, a, [](double v, double) { return orderedProduct(v, v); });
+    double sum = 0.0;
+    forEachPair(a, a, [&](double v, double) { sum = orderedSum(sum, orderedProduct(v, v)); });
+    return sum;
 }
 
 double sumOfSquaredDifferences(const NdimData& a, const NdimData& b) {
-    return orderedSumOfTerms(a, b, squaredDifference);
+    double sum = 0.0;
+    forEachPair(a, b, [&](double u, double v) {
+        const double d = u - v;
+        sum = orderedSum(sum, orderedProduct(d, d));
+    });
+    return sum;
 }
 
 double innerProduct(const NdimData& a, const NdimData& b) {
-    return orderedSumOfTerms(a, b, [](double u, double v) { return orderedProduct(u, v); });
+    double sum = 0.0;
+    forEachPair(a, b, [&](double u, double v) { sum = orderedSum(sum, orderedProduct(u, v)); });
+    return sum;
 }
 
 double weightedAbsoluteSum(const NdimData& values, const NdimData& weights) {
-    return orderedSumOfTerms(values, weights, weightedAbsoluteTerm);
+    double sum = 0.0;
+    forEachPair(values, weights, [&](double v, double w) {
+        if (v != 0.0) sum = orderedSum(sum, orderedProduct(w, std::fabs(v)));
+    });
+    return sum;
 }
 
 namespace {
