@@ -83,10 +83,14 @@ public:
         for (std::unique_ptr<NdimData>* buffer : {&coefficients_, &thresholds_})
             makeRecordBuffer(*buffer, 4, object.get_internal_wx_size(), object.get_internal_wx_steps(), failed_);
         // One double per block of each sum.
-        const long long blocks = failed_ ? 0 : sumBlocks(slice(coefficients_).numel) + 3 * sumBlocks(slice(iterate_).numel);
+        const long long blocks =
+            failed_ ? 0 : sumBlocks(slice(coefficients_).numel) + 3 * sumBlocks(slice(iterate_).numel);
         const int partialSizes[4] = {static_cast<int>(blocks), 1, 1, 1};
         const int partialSteps[4] = {1, 1, 1, 1};
         makeRecordBuffer(partials_, 1, partialSizes, partialSteps, failed_);
+        // Set once: a sum stopped by Ctrl-C leaves blocks it did not reach
+        // as they were, and the call's records are dropped then.
+        for (long long b = 0; !failed_ && b < blocks; ++b) partials_->data[b] = 0.0;
     }
 
     bool failed() const { return failed_; }

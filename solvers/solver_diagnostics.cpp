@@ -165,7 +165,8 @@ void forEachRunOfBlock(const NdimData* const (&views)[N], long long first, long 
             offsets[v] = static_cast<std::ptrdiff_t>(i1 * s[order[1]] + i2 * s[order[2]] + i3 * s[order[3]] +
                                                      within * s[order[0]]);
         }
-        f(static_cast<const std::ptrdiff_t*>(offsets), static_cast<const std::ptrdiff_t*>(steps), static_cast<int>(take));
+        f(static_cast<const std::ptrdiff_t*>(offsets), static_cast<const std::ptrdiff_t*>(steps),
+          static_cast<int>(take));
         at += take;
     }
 }

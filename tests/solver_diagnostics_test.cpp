@@ -157,7 +157,8 @@ TEST(BlockedSums, GiveTheLoopOverBlocksOnEveryLayoutAtEveryThreadCount) {
     // Fewer elements than a block, several blocks and a part, runs longer
     // and shorter than a block, a first dimension of one element, enough
     // blocks for the threads.
-    const int shapes[][4] = {{5, 7, 3, 1}, {37, 300, 1, 1}, {9000, 2, 1, 1}, {1, 12289, 1, 1}, {16, 16, 8, 6}, {64, 50, 3, 15}};
+    const int shapes[][4] = {{5, 7, 3, 1},     {37, 300, 1, 1}, {9000, 2, 1, 1},
+                             {1, 12289, 1, 1}, {16, 16, 8, 6},  {64, 50, 3, 15}};
     ThreadPool pool(7);
     for (const auto& sizes : shapes) {
         for (int draw = 0; draw < 3; ++draw) {
@@ -179,10 +180,12 @@ TEST(BlockedSums, GiveTheLoopOverBlocksOnEveryLayoutAtEveryThreadCount) {
                 if (o[0][i] != 0.0) sum = orderedSum(sum, orderedProduct(o[1][i], std::fabs(o[0][i])));
             });
             const auto square = [](double d) { return orderedProduct(d, d); };
-            const double fromInput =
-                blockLoop(o[0].size(), [&](double& sum, size_t i) { sum = orderedSum(sum, square(o[0][i] - o[1][i])); });
-            const double change =
-                blockLoop(o[0].size(), [&](double& sum, size_t i) { sum = orderedSum(sum, square(o[0][i] - o[2][i])); });
+            const auto differences = [&](size_t from) {
+                return blockLoop(o[0].size(),
+                                 [&](double& sum, size_t i) { sum = orderedSum(sum, square(o[0][i] - o[from][i])); });
+            };
+            const double fromInput = differences(1);
+            const double change = differences(2);
             const double norm =
                 blockLoop(o[0].size(), [&](double& sum, size_t i) { sum = orderedSum(sum, square(o[0][i])); });
             std::vector<double> partials(static_cast<size_t>(3 * sumBlocks(values.count())));
